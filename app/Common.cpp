@@ -1,0 +1,191 @@
+#include "app/Common.h"
+#include "platform/SingleInstance.h"
+#include "platform/SystemInfo.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <unistd.h>
+
+std::string ProgramDir;
+std::string DataDir;
+TSettings* Settings = nullptr;
+TToDoList* ToDoList = nullptr;
+TCategoryList* CategoryList = nullptr;
+TCustomColorTable CustomColorTable;
+
+namespace {
+
+std::function<void()> BeforeDataSave;
+
+// What we know of one data file between its reading and its writing.
+struct TDataFileState {
+    bool Protected = false;     // existed but could not be read: never overwrite
+    bool HaveBaseline = false;
+    std::size_t Baseline = 0;   // hash of the content last read or written
+    std::string LastError;      // the last write failure reported
+};
+
+TDataFileState ListState, SettingsState, CategoriesState;
+
+std::string WithSlash(std::string path) {
+    if (path.empty() || path.back() != '/')
+        path += '/';
+    return path;
+}
+
+std::string Absolute(const std::string& path) {
+    if (!path.empty() && path[0] == '/')
+        return path;
+    char buffer[4096];
+    if (!getcwd(buffer, sizeof buffer))
+        return path;
+    return std::string(buffer) + "/" + path;
+}
+
+void ReportUnreadable(const std::string& path, const std::string& why) {
+    std::fprintf(stderr,
+                 "Tickwell: cannot read %s: %s; the file is kept and will not be overwritten\n",
+                 path.c_str(), why.c_str());
+}
+
+void ProtectIfUnreadable(const TExList& list, TDataFileState& state) {
+    if (list.LoadStatus() == TReadStatus::Unreadable) {
+        state.Protected = true;
+        ReportUnreadable(list.FileName(), list.LoadError());
+    }
+}
+
+// Writes one file when its content differs from what was last read or written.
+bool WriteIfChanged(const std::string& path, const std::string& content, TDataFileState& state,
+                    bool force) {
+    if (state.Protected)
+        return true;
+    std::size_t hash = std::hash<std::string>{}(content);
+    if (!force && state.HaveBaseline && hash == state.Baseline)
+        return true;
+    std::string error;
+    if (!WriteFileAtomic(path, content, &error)) {
+        if (force || error != state.LastError)
+            std::fprintf(stderr, "Tickwell: cannot write %s: %s\n", path.c_str(), error.c_str());
+        state.LastError = error;
+        return false;
+    }
+    state.LastError.clear();
+    state.HaveBaseline = true;
+    state.Baseline = hash;
+    return true;
+}
+
+std::string SettingsContent() {
+    Settings->SetCustomColors(CustomColorTable);
+    return Settings->FormatText();
+}
+
+void TakeBaselines() {
+    ListState.Baseline = std::hash<std::string>{}(ToDoList->FormatText());
+    ListState.HaveBaseline = true;
+    CategoriesState.Baseline = std::hash<std::string>{}(CategoryList->FormatText());
+    CategoriesState.HaveBaseline = true;
+}
+
+std::unique_ptr<TLocalSocketInstance> Instance;
+
+} // namespace
+
+std::string UserFolderName() {
+    std::string user = CurrentUserName();
+    return (user.empty() ? std::string("All Users") : user) + "/";
+}
+
+void ResolveFolders(const std::string& dataDirOverride) {
+    std::string absoluteOverride = dataDirOverride.empty() ? "" : Absolute(dataDirOverride);
+    ProgramDir = ProgramFileDir();
+    if (chdir(ProgramDir.c_str()) != 0) {
+        // The working folder only matters for relative paths we never use.
+    }
+    if (!absoluteOverride.empty()) {
+        DataDir = WithSlash(absoluteOverride);
+    } else if (IsWritableFolder(ProgramDir)) {
+        DataDir = ProgramDir + UserFolderName();
+    } else {
+        const char* xdg = std::getenv("XDG_DATA_HOME");
+        const char* home = std::getenv("HOME");
+        std::string base = (xdg && *xdg == '/') ? std::string(xdg)
+                                                : std::string(home ? home : "") + "/.local/share";
+        DataDir = base + "/Tickwell/" + UserFolderName();
+    }
+    std::string error;
+    if (!MakeFolders(DataDir.substr(0, DataDir.size() - 1), &error))
+        std::fprintf(stderr, "Tickwell: cannot create the data folder %s: %s\n", DataDir.c_str(),
+                     error.c_str());
+}
+
+void CreateGlobals() {
+    CustomColorTable.fill(0xFFFFFF);
+    Settings = new TSettings(DataDir + "settings.cfg");
+    Settings->GetCustomColors(CustomColorTable);
+    ToDoList = new TToDoList(DataDir + "list.cfg");
+    ProtectIfUnreadable(*ToDoList, ListState);
+    CategoryList = new TCategoryList(DataDir + "categories.cfg");
+    ProtectIfUnreadable(*CategoryList, CategoriesState);
+    TakeBaselines();
+    SettingsState.Baseline = std::hash<std::string>{}(SettingsContent());
+    SettingsState.HaveBaseline = true;
+}
+
+void SetBeforeDataSave(std::function<void()> hook) { BeforeDataSave = std::move(hook); }
+
+bool SaveChangedDataFiles() {
+    if (!Settings || !ToDoList || !CategoryList)
+        return true;
+    if (BeforeDataSave)
+        BeforeDataSave();
+    bool ok = WriteIfChanged(ToDoList->FileName(), ToDoList->FormatText(), ListState, false);
+    ok = WriteIfChanged(Settings->FileName(), SettingsContent(), SettingsState, false) && ok;
+    ok = WriteIfChanged(CategoryList->FileName(), CategoryList->FormatText(), CategoriesState,
+                        false) &&
+         ok;
+    return ok;
+}
+
+void SaveAndFreeGlobals(bool write) {
+    if (write)
+        WriteIfChanged(ToDoList->FileName(), ToDoList->FormatText(), ListState, true);
+    delete ToDoList;
+    ToDoList = nullptr;
+    if (write)
+        WriteIfChanged(Settings->FileName(), SettingsContent(), SettingsState, true);
+    delete Settings;
+    Settings = nullptr;
+    if (write)
+        WriteIfChanged(CategoryList->FileName(), CategoryList->FormatText(), CategoriesState,
+                       true);
+    delete CategoryList;
+    CategoryList = nullptr;
+    ProgramDir.clear();
+    DataDir.clear();
+}
+
+bool WakeRunningInstance() {
+    Instance = std::make_unique<TLocalSocketInstance>(QString::fromLatin1(InstanceCaption));
+    TInstanceMessage message{WM_INSTANCE_NOTIFY, 0, 0};
+    return Instance->WakeOrListen(message, [](const TInstanceMessage& m) {
+        if (m.Msg == WM_INSTANCE_NOTIFY)
+            std::fprintf(stderr, "%s %s is already loaded.\n", ProductName, ProductVersion);
+    });
+}
+
+void OpenLink(const std::string& link) {
+    QDesktopServices::openUrl(QUrl(QString::fromStdString(link)));
+}
+
+void OpenHelpTopic(const std::string& topic) {
+    // The help viewer arrives with the user manual; the path is already fixed.
+    std::string path = ProgramDir + "manual.chm" + topic;
+    (void)path;
+}

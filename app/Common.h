@@ -1,0 +1,54 @@
+#pragma once
+
+#include "data/Class_CategoryList.h"
+#include "data/Class_Settings.h"
+#include "data/Class_ToDoList.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+inline constexpr const char* ApplicationTitle = "Tickwell 2.00";
+inline constexpr const char* ProductName = "Tickwell";
+inline constexpr const char* ProductVersion = "2.00";
+// The running instance's identity; a second start looks for it.
+inline constexpr const char* InstanceCaption = "A85577AD-41CD-4254-9492-4CBF7329CF58";
+inline constexpr const char* InstanceMutexName = "456A8D99-B39C-4D28-9409-6FC3DE1E23BE";
+inline constexpr std::uint32_t WM_INSTANCE_NOTIFY = 0x54B;
+
+// Folders, each with a trailing '/'.
+extern std::string ProgramDir;
+extern std::string DataDir;
+
+// The three global data objects, alive from start-up to shutdown.
+extern TSettings* Settings;
+extern TToDoList* ToDoList;
+extern TCategoryList* CategoryList;
+extern TCustomColorTable CustomColorTable;
+
+// The per-user data sub-folder, "<user>/", or "All Users/" without a user name.
+std::string UserFolderName();
+
+// ProgramDir and DataDir. `dataDirOverride` (from --data-dir) wins; otherwise
+// the folder beside the program, or $XDG_DATA_HOME/Tickwell/<user>/ when the
+// program's folder is not writable.
+void ResolveFolders(const std::string& dataDirOverride);
+
+// Creates Settings, the custom colours, ToDoList and CategoryList, in that order.
+void CreateGlobals();
+// Writes list.cfg, settings.cfg and categories.cfg in that order and frees the
+// objects. `write` is false for a second start, which must not write.
+void SaveAndFreeGlobals(bool write);
+
+// Writes the data files whose content changed since they were last written
+// (or read). Returns false when a file could not be written.
+bool SaveChangedDataFiles();
+// Run before the data files' content is taken, so the main window can store
+// its current list and its place into the settings first.
+void SetBeforeDataSave(std::function<void()> hook);
+
+// Tells a running instance that another start happened; true when one answered.
+bool WakeRunningInstance();
+
+void OpenLink(const std::string& link);
+void OpenHelpTopic(const std::string& topic);

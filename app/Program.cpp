@@ -1,0 +1,123 @@
+#include "app/Program.h"
+#include "app/AutoSaver.h"
+#include "app/Common.h"
+#include "data/FormatSettings.h"
+#include "platform/SystemInfo.h"
+#include "platform/TerminationSignals.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+TCommandLine ParseCommandLine(int argc, char** argv) {
+    TCommandLine cl;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            cl.Help = true;
+        } else if (arg == "--version") {
+            cl.Version = true;
+        } else if (arg == "--data-dir") {
+            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+                cl.Error = "option --data-dir needs a folder";
+                return cl;
+            }
+            cl.DataDir = argv[++i];
+        } else if (arg.rfind("--data-dir=", 0) == 0) {
+            cl.DataDir = arg.substr(std::strlen("--data-dir="));
+            if (cl.DataDir.empty()) {
+                cl.Error = "option --data-dir needs a folder";
+                return cl;
+            }
+        } else {
+            cl.Error = "unknown option '" + arg + "'";
+            return cl;
+        }
+    }
+    return cl;
+}
+
+const char* UsageText() {
+    return "Usage: tickwell [--data-dir DIR]\n"
+           "A to-do list that sits on the desktop like a note.\n"
+           "\n"
+           "  --data-dir DIR  keep list.cfg, settings.cfg and categories.cfg in DIR\n"
+           "                  (created if missing) instead of the usual data folder\n"
+           "  --help          show this help and exit\n"
+           "  --version       show the version and exit\n";
+}
+
+namespace {
+
+// Our own number formats follow the user's locale; everything else stays "C".
+void TakeRegionalFormats() {
+    if (std::setlocale(LC_NUMERIC, "")) {
+        if (const lconv* conv = std::localeconv(); conv && conv->decimal_point &&
+                                                   std::strlen(conv->decimal_point) == 1)
+            FormatSettings().DecimalSeparator = conv->decimal_point[0];
+        std::setlocale(LC_NUMERIC, "C");
+    }
+}
+
+void PreferXcbOnWayland() {
+    // Positioning, stacking, opacity and taskbar hints need X11 (XWayland).
+    if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("WAYLAND_DISPLAY") &&
+        std::getenv("DISPLAY"))
+        setenv("QT_QPA_PLATFORM", "xcb", 1);
+}
+
+} // namespace
+
+int RunProgram(int argc, char** argv) {
+    TCommandLine cl = ParseCommandLine(argc, argv);
+    if (!cl.Error.empty()) {
+        std::fprintf(stderr, "tickwell: %s\nTry 'tickwell --help' for more information.\n",
+                     cl.Error.c_str());
+        return 2;
+    }
+    if (cl.Help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (cl.Version) {
+        std::printf("%s\n", ApplicationTitle);
+        return 0;
+    }
+
+    TakeRegionalFormats();
+    HoldInstanceMutex(InstanceMutexName);
+    ResolveFolders(cl.DataDir);
+    CreateGlobals();
+
+    PreferXcbOnWayland();
+    QApplication::setApplicationName(QString::fromLatin1(ProductName));
+    QApplication::setApplicationVersion(QString::fromLatin1(ProductVersion));
+    QApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
+    QApplication::setDesktopFileName(QStringLiteral("tickwell"));
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    bool secondStart = WakeRunningInstance();
+    int result = 0;
+    if (!secondStart) {
+        TTerminationSignals termination;
+        QObject::connect(&termination, &TTerminationSignals::Received, &app, &QApplication::quit);
+        // The end of the desktop session ends the program as "Exit" does.
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
+                         [&app](QSessionManager&) {
+                             SaveChangedDataFiles();
+                             app.quit();
+                         });
+        TAutoSaver autoSaver;
+        result = app.exec();
+    }
+    // A second start changed nothing, and writing back what it read could
+    // overwrite what the running instance saved since.
+    SaveAndFreeGlobals(!secondStart);
+    return result;
+}

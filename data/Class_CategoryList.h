@@ -1,0 +1,35 @@
+#pragma once
+
+#include "data/Class_ExList.h"
+
+#include <string>
+#include <vector>
+
+struct TCategoryItem : TRecord {
+    std::string Name;
+    int ParentID = 0;
+    int ID = 0;
+    bool Shown = false;
+};
+
+class TCategoryList : public TExList {
+public:
+    explicit TCategoryList(std::string fileName = {}, TOwnership ownership = TOwnership::Owns);
+    ~TCategoryList() override = default;
+
+    TRecord* ParseLine(std::string_view line) const override;
+    void FormatLine(const TRecord* record, std::string& out) const override;
+    int IDAt(int position) const override { return CategoryAt(position)->ID; }
+
+    TCategoryItem* CategoryAt(int position) const {
+        return static_cast<TCategoryItem*>(Get(position));
+    }
+    TCategoryItem* FindCategory(int id) const { return static_cast<TCategoryItem*>(FindByID(id)); }
+
+    // The names from the top category down, joined by " > "; empty for -1 or
+    // an unknown identifier. A parent chain that loops stops before the first
+    // category already on the path.
+    std::string CategoryPath(int id) const;
+    // Row i of `names` is CategoryAt(i).
+    void ListNames(std::vector<std::string>& names) const;
+};

@@ -1,0 +1,449 @@
+#include "data/Class_ExList.h"
+#include "data/FormatSettings.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+TExList::TExList(std::string fileName, TOwnership ownership)
+    : FFileName(std::move(fileName)), FOwnership(ownership) {}
+
+TExList::~TExList() {
+    if (OwnsRecords())
+        for (TRecord* record : FItems)
+            delete record;
+}
+
+void TExList::Insert(int position, TRecord* record) {
+    FItems.insert(FItems.begin() + position, record);
+}
+
+void TExList::Delete(int position) { FItems.erase(FItems.begin() + position); }
+
+int TExList::IndexOf(const TRecord* record) const {
+    auto it = std::find(FItems.begin(), FItems.end(), record);
+    return it == FItems.end() ? -1 : static_cast<int>(it - FItems.begin());
+}
+
+void TExList::Exchange(int a, int b) {
+    std::swap(FItems[static_cast<size_t>(a)], FItems[static_cast<size_t>(b)]);
+}
+
+bool TExList::Load() {
+    if (FFileName.empty())
+        return true;
+    TReadResult file = ReadTextFile(FFileName);
+    FLoadStatus = file.Status;
+    FLoadError = file.Error;
+    if (file.Status != TReadStatus::Read)
+        return file.Status == TReadStatus::Missing;
+    ParseText(file.Text);
+    return true;
+}
+
+void TExList::ParseText(std::string_view text) {
+    // Lines end at CR LF, CR or LF; a last line without an end still counts.
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const char* q = p;
+        while (q < end && *q != '\r' && *q != '\n')
+            ++q;
+        Add(ParseLine(std::string_view(p, static_cast<size_t>(q - p))));
+        if (q < end)
+            q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
+        p = q;
+    }
+}
+
+std::string TExList::FormatText() const {
+    std::string out;
+    out.reserve(FItems.size() * 200);
+    for (int i = 0; i < Count(); ++i) {
+        FormatLine(Get(i), out);
+        out += "\r\n";
+    }
+    return out;
+}
+
+bool TExList::SaveTo(const std::string& path, std::string* error, bool sync) const {
+    if (path.empty()) {
+        if (error)
+            *error = "no file name";
+        return false;
+    }
+    return WriteFileAtomic(path, FormatText(), error, sync);
+}
+
+void TExList::ClearAll() {
+    if (OwnsRecords())
+        for (TRecord* record : FItems)
+            delete record;
+    FItems.clear();
+}
+
+void TExList::DeleteAt(int position) {
+    if (OwnsRecords())
+        delete FItems[static_cast<size_t>(position)];
+    Delete(position);
+}
+
+std::vector<TRecord*> TExList::ReleaseAll() {
+    std::vector<TRecord*> records;
+    records.swap(FItems);
+    return records;
+}
+
+TRecord* TExList::FindByID(int id) const {
+    int p = IndexOfID(id);
+    return p < 0 ? nullptr : Get(p);
+}
+
+int TExList::IndexOfID(int id) const {
+    for (int p = 0; p < Count(); ++p)
+        if (IDAt(p) == id)
+            return p;
+    return -1;
+}
+
+int TExList::NextFreeID() const {
+    // The answer is at most Count(), so only identifiers up to it matter.
+    std::vector<bool> used(FItems.size() + 1, false);
+    for (int p = 0; p < Count(); ++p) {
+        int id = IDAt(p);
+        if (id >= 0 && id <= Count())
+            used[static_cast<size_t>(id)] = true;
+    }
+    return static_cast<int>(std::find(used.begin(), used.end(), false) - used.begin());
+}
+
+bool TExList::SameItems(const TExList& other) const { return FItems == other.FItems; }
+
+// ---- tags ----
+
+void AppendTag(std::string& out, std::string_view tag, std::string_view value) {
+    out += '<';
+    out += tag;
+    out += '>';
+    out += value;
+    out += "</";
+    out += tag;
+    out += '>';
+}
+
+void AppendIntTag(std::string& out, std::string_view tag, int value) {
+    char buffer[16];
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, value);
+    AppendTag(out, tag, std::string_view(buffer, static_cast<size_t>(res.ptr - buffer)));
+}
+
+void AppendBoolTag(std::string& out, std::string_view tag, bool value) {
+    AppendTag(out, tag, value ? "1" : "0");
+}
+
+void AppendFloatTag(std::string& out, std::string_view tag, double value) {
+    out += '<';
+    out += tag;
+    out += '>';
+    AppendFloat(out, value, FormatSettings().DecimalSeparator);
+    out += "</";
+    out += tag;
+    out += '>';
+}
+
+std::string TagText(std::string_view value, std::string_view tag) {
+    std::string out;
+    AppendTag(out, tag, value);
+    return out;
+}
+
+std::string IntTag(int value, std::string_view tag) {
+    std::string out;
+    AppendIntTag(out, tag, value);
+    return out;
+}
+
+std::string BoolTag(bool value, std::string_view tag) {
+    std::string out;
+    AppendBoolTag(out, tag, value);
+    return out;
+}
+
+std::string FloatTag(double value, std::string_view tag) {
+    std::string out;
+    AppendFloatTag(out, tag, value);
+    return out;
+}
+
+std::string ReadTag(std::string_view line, std::string_view tag) {
+    TTagScanner scanner(&tag, 1);
+    scanner.Scan(line);
+    return std::string(scanner.Value(0));
+}
+
+int ReadIntTag(std::string_view line, std::string_view tag) { return TextToInt(ReadTag(line, tag)); }
+
+bool ReadBoolTag(std::string_view line, std::string_view tag) { return ReadTag(line, tag) == "1"; }
+
+double ReadFloatTag(std::string_view line, std::string_view tag) {
+    return TextToFloat(ReadTag(line, tag));
+}
+
+// ---- values ----
+
+void AppendFloat(std::string& out, double value, char decimalSeparator) {
+    if (std::isnan(value)) {
+        out += "NAN";
+        return;
+    }
+    if (std::isinf(value)) {
+        out += value < 0 ? "-INF" : "INF";
+        return;
+    }
+    if (value == 0) { // -0 too
+        out += '0';
+        return;
+    }
+    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
+    char buffer[40];
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
+                             14);
+    std::string_view sci(buffer, static_cast<size_t>(res.ptr - buffer));
+    bool negative = sci[0] == '-';
+    if (negative)
+        sci.remove_prefix(1);
+    size_t e = sci.find('e');
+    char digits[16];
+    int nd = 0;
+    for (size_t i = 0; i < e; ++i)
+        if (sci[i] != '.')
+            digits[nd++] = sci[i];
+    int exponent = 0;
+    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
+                    exponent);
+    while (nd > 1 && digits[nd - 1] == '0')
+        --nd;
+    if (negative)
+        out += '-';
+    if (exponent >= -5 && exponent <= 14) {
+        if (exponent < 0) {
+            out += '0';
+            out += decimalSeparator;
+            out.append(static_cast<size_t>(-exponent - 1), '0');
+            out.append(digits, static_cast<size_t>(nd));
+        } else {
+            int whole = exponent + 1;
+            for (int i = 0; i < whole; ++i)
+                out += i < nd ? digits[i] : '0';
+            if (nd > whole) {
+                out += decimalSeparator;
+                out.append(digits + whole, static_cast<size_t>(nd - whole));
+            }
+        }
+        return;
+    }
+    out += digits[0];
+    if (nd > 1) {
+        out += decimalSeparator;
+        out.append(digits + 1, static_cast<size_t>(nd - 1));
+    }
+    out += 'E';
+    char expBuffer[8];
+    auto expRes = std::to_chars(expBuffer, expBuffer + sizeof expBuffer, exponent);
+    out.append(expBuffer, static_cast<size_t>(expRes.ptr - expBuffer));
+}
+
+std::string FloatToText(double value) {
+    std::string out;
+    AppendFloat(out, value, FormatSettings().DecimalSeparator);
+    return out;
+}
+
+int TextToInt(std::string_view text) {
+    if (text.empty())
+        return 0;
+    size_t i = 0;
+    bool negative = false;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    if (i == text.size())
+        return 0;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (c < '0' || c > '9')
+            return 0;
+        value = value * 10 + (c - '0');
+        if (value > 2147483648LL)
+            return 0;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max())
+        return 0;
+    return static_cast<int>(value);
+}
+
+double TextToFloat(std::string_view text) {
+    // Blanks around the number are allowed; either decimal separator is taken.
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t'))
+        text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t'))
+        text.remove_suffix(1);
+    if (text.empty() || text.size() > 400)
+        return 0;
+    char buffer[408];
+    size_t n = 0;
+    size_t i = 0;
+    if (text[i] == '+' || text[i] == '-') {
+        if (text[i] == '-')
+            buffer[n++] = '-';
+        ++i;
+    }
+    int mantissaDigits = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        buffer[n++] = text[i++];
+        ++mantissaDigits;
+    }
+    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
+        buffer[n++] = '.';
+        ++i;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            buffer[n++] = text[i++];
+            ++mantissaDigits;
+        }
+    }
+    if (mantissaDigits == 0)
+        return 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        buffer[n++] = 'e';
+        ++i;
+        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+            buffer[n++] = text[i++];
+        int expDigits = 0;
+        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+            buffer[n++] = text[i++];
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return 0;
+    }
+    if (i != text.size())
+        return 0;
+    double value = 0;
+    auto res = std::from_chars(buffer, buffer + n, value);
+    if (res.ec != std::errc() || res.ptr != buffer + n || !std::isfinite(value))
+        return 0;
+    return value;
+}
+
+// ---- one-pass tag scan ----
+
+TTagScanner::TTagScanner(const std::string_view* tags, int count) : FTags(tags), FCount(count) {}
+
+void TTagScanner::Scan(std::string_view line) {
+    FLine = line;
+    for (int t = 0; t < FCount; ++t)
+        FOpen[t] = FClose[t] = std::string_view::npos;
+    int missing = 2 * FCount;
+    const char* base = line.data();
+    const char* end = base + line.size();
+    const char* p = base;
+    while (missing > 0 && p < end) {
+        p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
+        if (!p)
+            break;
+        bool closing = p + 1 < end && p[1] == '/';
+        const char* name = p + (closing ? 2 : 1);
+        const char* gt = name;
+        while (gt < end && *gt != '>' && gt - name < 64)
+            ++gt;
+        if (gt < end && *gt == '>') {
+            std::string_view candidate(name, static_cast<size_t>(gt - name));
+            for (int t = 0; t < FCount; ++t) {
+                if (FTags[t] != candidate)
+                    continue;
+                size_t& slot = closing ? FClose[t] : FOpen[t];
+                if (slot == std::string_view::npos) {
+                    slot = static_cast<size_t>(p - base);
+                    --missing;
+                }
+            }
+        }
+        ++p;
+    }
+}
+
+bool TTagScanner::Has(int tag) const {
+    return FOpen[tag] != std::string_view::npos && FClose[tag] != std::string_view::npos;
+}
+
+std::string_view TTagScanner::Value(int tag) const {
+    if (!Has(tag))
+        return {};
+    size_t start = FOpen[tag] + FTags[tag].size() + 2;
+    if (FClose[tag] <= start)
+        return {};
+    return FLine.substr(start, FClose[tag] - start);
+}
+
+// ---- escaping ----
+
+bool NeedsEscape(std::string_view text, const std::string_view* tags, int count) {
+    if (text.find_first_of("<\r\n") == std::string_view::npos)
+        return false;
+    if (text.find_first_of("\r\n") != std::string_view::npos)
+        return true;
+    auto markerAt = [&](std::string_view tag) {
+        std::string open = "<" + std::string(tag) + ">";
+        std::string close = "</" + std::string(tag) + ">";
+        return text.find(open) != std::string_view::npos ||
+               text.find(close) != std::string_view::npos;
+    };
+    for (int t = 0; t < count; ++t)
+        if (markerAt(tags[t]))
+            return true;
+    return markerAt(EscapeTag);
+}
+
+void AppendEscaped(std::string& out, std::string_view text) {
+    for (char c : text) {
+        switch (c) {
+        case '%': out += "%25"; break;
+        case '<': out += "%3C"; break;
+        case '>': out += "%3E"; break;
+        case '\r': out += "%0D"; break;
+        case '\n': out += "%0A"; break;
+        default: out += c;
+        }
+    }
+}
+
+std::string Unescape(std::string_view text) {
+    auto hex = [](char c) {
+        if (c >= '0' && c <= '9')
+            return c - '0';
+        if (c >= 'A' && c <= 'F')
+            return c - 'A' + 10;
+        if (c >= 'a' && c <= 'f')
+            return c - 'a' + 10;
+        return -1;
+    };
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
+            hex(text[i + 2]) >= 0) {
+            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+            i += 2;
+        } else {
+            out += text[i];
+        }
+    }
+    return out;
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+#include "data/FileIO.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Base of every record a stored list holds.
+struct TRecord {
+    virtual ~TRecord() = default;
+};
+
+// Whether a list frees its records. The global lists own theirs; lists such as
+// the current list only refer to records another list owns.
+enum class TOwnership { Owns, Refers };
+
+// An ordered list of records with integer identifiers, stored one record per
+// line as tagged values ("<prio>50</prio>").
+class TExList {
+public:
+    TExList(std::string fileName, TOwnership ownership);
+    virtual ~TExList();
+    TExList(const TExList&) = delete;
+    TExList& operator=(const TExList&) = delete;
+
+    // Filled by each kind of list.
+    virtual TRecord* ParseLine(std::string_view line) const = 0;
+    virtual void FormatLine(const TRecord* record, std::string& out) const = 0; // appends
+    virtual int IDAt(int position) const = 0;
+
+    // Plain list operations: these never free a record.
+    int Count() const { return static_cast<int>(FItems.size()); }
+    TRecord* Get(int position) const { return FItems[static_cast<size_t>(position)]; }
+    void Add(TRecord* record) { FItems.push_back(record); }
+    void Insert(int position, TRecord* record);
+    void Delete(int position); // drops the reference
+    int IndexOf(const TRecord* record) const;
+    void Clear() { FItems.clear(); }
+    void Exchange(int a, int b);
+    void Reserve(int count) { FItems.reserve(static_cast<size_t>(count)); }
+
+    const std::string& FileName() const { return FFileName; }
+    bool OwnsRecords() const { return FOwnership == TOwnership::Owns; }
+
+    // Appends one record per line of FileName. Returns false when the file
+    // exists but could not be read (see LoadStatus and LoadError).
+    bool Load();
+    bool Save(std::string* error = nullptr) const { return SaveTo(FFileName, error); }
+    bool SaveTo(const std::string& path, std::string* error = nullptr, bool sync = true) const;
+    TReadStatus LoadStatus() const { return FLoadStatus; }
+    const std::string& LoadError() const { return FLoadError; }
+
+    // The whole file as Save writes it, and the reverse.
+    std::string FormatText() const;
+    void ParseText(std::string_view text);
+
+    // Free the records they remove when the list owns them.
+    void ClearAll();
+    void DeleteAt(int position);
+    // Hands every record over to the caller (or another list) and empties the list.
+    std::vector<TRecord*> ReleaseAll();
+
+    TRecord* FindByID(int id) const;
+    int IndexOfID(int id) const;
+    int NextFreeID() const;
+    bool SameItems(const TExList& other) const;
+
+private:
+    std::string FFileName;
+    TOwnership FOwnership;
+    std::vector<TRecord*> FItems;
+    TReadStatus FLoadStatus = TReadStatus::Missing;
+    std::string FLoadError;
+};
+
+// Tag operations of the line format.
+std::string TagText(std::string_view value, std::string_view tag);
+std::string IntTag(int value, std::string_view tag);
+std::string BoolTag(bool value, std::string_view tag);
+std::string FloatTag(double value, std::string_view tag);
+std::string ReadTag(std::string_view line, std::string_view tag);
+int ReadIntTag(std::string_view line, std::string_view tag);
+bool ReadBoolTag(std::string_view line, std::string_view tag);
+double ReadFloatTag(std::string_view line, std::string_view tag);
+
+// Appending forms, used on the hot path of saving.
+void AppendTag(std::string& out, std::string_view tag, std::string_view value);
+void AppendIntTag(std::string& out, std::string_view tag, int value);
+void AppendBoolTag(std::string& out, std::string_view tag, bool value);
+void AppendFloatTag(std::string& out, std::string_view tag, double value);
+
+// Value encodings.
+void AppendFloat(std::string& out, double value, char decimalSeparator);
+std::string FloatToText(double value); // with the current decimal separator
+int TextToInt(std::string_view text);  // 0 when not a 32-bit decimal integer
+double TextToFloat(std::string_view text);
+
+// Finds every tag of a record in one pass over a line, with the first
+// occurrence of each opening and closing marker, as ReadTag would.
+class TTagScanner {
+public:
+    // `tags` must outlive the scanner; at most 16 tags.
+    TTagScanner(const std::string_view* tags, int count);
+    void Scan(std::string_view line);
+    std::string_view Value(int tag) const; // empty when missing
+    bool Has(int tag) const;
+
+private:
+    const std::string_view* FTags;
+    int FCount;
+    std::string_view FLine;
+    size_t FOpen[16];
+    size_t FClose[16];
+};
+
+// Text values that hold a marker of their line's tags, or a line break, are
+// written percent-escaped and the line gets <esc>1</esc>.
+inline constexpr std::string_view EscapeTag = "esc";
+bool NeedsEscape(std::string_view text, const std::string_view* tags, int count);
+void AppendEscaped(std::string& out, std::string_view text);
+std::string Unescape(std::string_view text);

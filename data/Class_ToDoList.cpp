@@ -1,0 +1,72 @@
+#include "data/Class_ToDoList.h"
+
+namespace {
+
+enum Tag { Id, Ttl, Categ, Prio, Prog, Crt, Edt, Hl, Deadl, Hasdead, Expa, Esc, TagCount };
+const std::string_view Tags[TagCount] = {"id",  "Ttl",   "categ",   "prio", "prog", "crt",
+                                         "edt", "hl",    "deadl",   "hasdead", "expa", EscapeTag};
+// The tags whose markers a title must not hold to be written as it is.
+constexpr int LineTagCount = Esc;
+
+} // namespace
+
+TToDoList::TToDoList(std::string fileName, TOwnership ownership)
+    : TExList(std::move(fileName), ownership) {
+    Load();
+}
+
+TRecord* TToDoList::ParseLine(std::string_view line) const {
+    TTagScanner scan(Tags, TagCount);
+    scan.Scan(line);
+    auto* item = new TToDoItem;
+    item->ID = TextToInt(scan.Value(Id));
+    item->Title = scan.Value(Esc) == "1" ? Unescape(scan.Value(Ttl)) : std::string(scan.Value(Ttl));
+    item->CategoryID = TextToInt(scan.Value(Categ));
+    item->Priority = TextToInt(scan.Value(Prio));
+    item->Progress = TextToInt(scan.Value(Prog));
+    item->Created = TextToFloat(scan.Value(Crt));
+    item->Edited = TextToFloat(scan.Value(Edt));
+    item->Highlight = scan.Value(Hl) == "1";
+    item->Deadline = TextToFloat(scan.Value(Deadl));
+    item->HasDeadline = scan.Value(Hasdead) == "1";
+    item->Expanded = scan.Value(Expa) == "1";
+    return item;
+}
+
+void TToDoList::FormatLine(const TRecord* record, std::string& out) const {
+    const auto* item = static_cast<const TToDoItem*>(record);
+    bool escape = NeedsEscape(item->Title, Tags, LineTagCount);
+    AppendIntTag(out, Tags[Id], item->ID);
+    if (escape) {
+        out += "<Ttl>";
+        AppendEscaped(out, item->Title);
+        out += "</Ttl>";
+    } else {
+        AppendTag(out, Tags[Ttl], item->Title);
+    }
+    AppendIntTag(out, Tags[Categ], item->CategoryID);
+    AppendIntTag(out, Tags[Prio], item->Priority);
+    AppendIntTag(out, Tags[Prog], item->Progress);
+    AppendFloatTag(out, Tags[Crt], item->Created);
+    AppendFloatTag(out, Tags[Edt], item->Edited);
+    AppendBoolTag(out, Tags[Hl], item->Highlight);
+    AppendFloatTag(out, Tags[Deadl], item->Deadline);
+    AppendBoolTag(out, Tags[Hasdead], item->HasDeadline);
+    AppendBoolTag(out, Tags[Expa], item->Expanded);
+    if (escape)
+        AppendTag(out, EscapeTag, "1");
+}
+
+const char* PriorityToText(int value) {
+    if (value < 0 || value > 100)
+        return "undefined";
+    if (value <= 20)
+        return "very low";
+    if (value <= 40)
+        return "low";
+    if (value <= 60)
+        return "normal";
+    if (value <= 80)
+        return "high";
+    return "very high";
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/Class_ExList.h"
+
+#include <string>
+
+// One to-do item. Date-times are days since 30 December 1899, local time.
+struct TToDoItem : TRecord {
+    int ID = 0;
+    std::string Title;
+    int CategoryID = 0;
+    int Priority = 0;
+    int Progress = 0;
+    double Created = 0;
+    double Edited = 0;
+    bool Highlight = false;
+    double Deadline = 0;
+    bool HasDeadline = false;
+    bool Expanded = false;
+};
+
+class TToDoList : public TExList {
+public:
+    // Reads the file at once when `fileName` is not empty.
+    explicit TToDoList(std::string fileName = {}, TOwnership ownership = TOwnership::Owns);
+    ~TToDoList() override = default;
+
+    TRecord* ParseLine(std::string_view line) const override;
+    void FormatLine(const TRecord* record, std::string& out) const override;
+    int IDAt(int position) const override { return ItemAt(position)->ID; }
+
+    TToDoItem* ItemAt(int position) const { return static_cast<TToDoItem*>(Get(position)); }
+    TToDoItem* FindItem(int id) const { return static_cast<TToDoItem*>(FindByID(id)); }
+};
+
+// The word for a priority value.
+const char* PriorityToText(int value);

@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds Tickwell and its tests, and runs every test.
+#   tools/test.sh             the normal build, warnings as errors
+#   tools/test.sh --sanitize  the same tests under AddressSanitizer and UBSan
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash tools/deps.sh test
+
+dir=build-test
+flags=(-DTICKWELL_WERROR=ON)
+if [ "${1:-}" = --sanitize ]; then
+  dir=build-asan
+  flags+=(-DTICKWELL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+  export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+fi
+cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
+cmake --build "$dir"
+ctest --test-dir "$dir" --output-on-failure -j2 --timeout 300
