@@ -24,10 +24,10 @@ std::function<void()> BeforeDataSave;
 
 // What we know of one data file between its reading and its writing.
 struct TDataFileState {
-    bool Protected = false;     // existed but could not be read: never overwrite
+    bool Protected = false; // existed but could not be read: never overwrite
     bool HaveBaseline = false;
-    std::size_t Baseline = 0;   // hash of the content last read or written
-    std::string LastError;      // the last write failure reported
+    std::size_t Baseline = 0; // hash of the content last read or written
+    std::string LastError;    // the last write failure reported
 };
 
 TDataFileState ListState, SettingsState, CategoriesState;
@@ -138,7 +138,9 @@ void CreateGlobals() {
     SettingsState.HaveBaseline = true;
 }
 
-void SetBeforeDataSave(std::function<void()> hook) { BeforeDataSave = std::move(hook); }
+void SetBeforeDataSave(std::function<void()> hook) {
+    BeforeDataSave = std::move(hook);
+}
 
 bool SaveChangedDataFiles() {
     if (!Settings || !ToDoList || !CategoryList)
@@ -163,8 +165,7 @@ void SaveAndFreeGlobals(bool write) {
     delete Settings;
     Settings = nullptr;
     if (write)
-        WriteIfChanged(CategoryList->FileName(), CategoryList->FormatText(), CategoriesState,
-                       true);
+        WriteIfChanged(CategoryList->FileName(), CategoryList->FormatText(), CategoriesState, true);
     delete CategoryList;
     CategoryList = nullptr;
     ProgramDir.clear();

@@ -57,8 +57,8 @@ namespace {
 // Our own number formats follow the user's locale; everything else stays "C".
 void TakeRegionalFormats() {
     if (std::setlocale(LC_NUMERIC, "")) {
-        if (const lconv* conv = std::localeconv(); conv && conv->decimal_point &&
-                                                   std::strlen(conv->decimal_point) == 1)
+        if (const lconv* conv = std::localeconv();
+            conv && conv->decimal_point && std::strlen(conv->decimal_point) == 1)
             FormatSettings().DecimalSeparator = conv->decimal_point[0];
         std::setlocale(LC_NUMERIC, "C");
     }
@@ -66,8 +66,7 @@ void TakeRegionalFormats() {
 
 void PreferXcbOnWayland() {
     // Positioning, stacking, opacity and taskbar hints need X11 (XWayland).
-    if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("WAYLAND_DISPLAY") &&
-        std::getenv("DISPLAY"))
+    if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("WAYLAND_DISPLAY") && std::getenv("DISPLAY"))
         setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
@@ -108,11 +107,10 @@ int RunProgram(int argc, char** argv) {
         TTerminationSignals termination;
         QObject::connect(&termination, &TTerminationSignals::Received, &app, &QApplication::quit);
         // The end of the desktop session ends the program as "Exit" does.
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, &app,
-                         [&app](QSessionManager&) {
-                             SaveChangedDataFiles();
-                             app.quit();
-                         });
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&app](QSessionManager&) {
+            SaveChangedDataFiles();
+            app.quit();
+        });
         TAutoSaver autoSaver;
         result = app.exec();
     }

@@ -19,7 +19,8 @@ TRecord* TCategoryList::ParseLine(std::string_view line) const {
     TTagScanner scan(Tags, TagCount);
     scan.Scan(line);
     auto* category = new TCategoryItem;
-    category->Name = scan.Value(Esc) == "1" ? Unescape(scan.Value(Fd)) : std::string(scan.Value(Fd));
+    category->Name =
+        scan.Value(Esc) == "1" ? Unescape(scan.Value(Fd)) : std::string(scan.Value(Fd));
     category->ParentID = TextToInt(scan.Value(Parid));
     category->ID = TextToInt(scan.Value(Id));
     category->Shown = scan.Value(Shw) == "1";

@@ -21,7 +21,9 @@ void TExList::Insert(int position, TRecord* record) {
     FItems.insert(FItems.begin() + position, record);
 }
 
-void TExList::Delete(int position) { FItems.erase(FItems.begin() + position); }
+void TExList::Delete(int position) {
+    FItems.erase(FItems.begin() + position);
+}
 
 int TExList::IndexOf(const TRecord* record) const {
     auto it = std::find(FItems.begin(), FItems.end(), record);
@@ -48,10 +50,18 @@ void TExList::ParseText(std::string_view text) {
     // Lines end at CR LF, CR or LF; a last line without an end still counts.
     const char* p = text.data();
     const char* end = p + text.size();
+    auto next = [end](const char* from, char c) {
+        const void* hit = std::memchr(from, c, static_cast<size_t>(end - from));
+        return hit ? static_cast<const char*>(hit) : end;
+    };
+    const char* cr = next(p, '\r');
+    const char* lf = next(p, '\n');
     while (p < end) {
-        const char* q = p;
-        while (q < end && *q != '\r' && *q != '\n')
-            ++q;
+        if (cr < p)
+            cr = next(p, '\r');
+        if (lf < p)
+            lf = next(p, '\n');
+        const char* q = cr < lf ? cr : lf;
         Add(ParseLine(std::string_view(p, static_cast<size_t>(q - p))));
         if (q < end)
             q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
@@ -61,7 +71,6 @@ void TExList::ParseText(std::string_view text) {
 
 std::string TExList::FormatText() const {
     std::string out;
-    out.reserve(FItems.size() * 200);
     for (int i = 0; i < Count(); ++i) {
         FormatLine(Get(i), out);
         out += "\r\n";
@@ -75,7 +84,24 @@ bool TExList::SaveTo(const std::string& path, std::string* error, bool sync) con
             *error = "no file name";
         return false;
     }
-    return WriteFileAtomic(path, FormatText(), error, sync);
+    // Written in pieces, so a long list never needs one buffer of its whole size.
+    TAtomicFileWriter writer(path);
+    std::string chunk;
+    constexpr size_t ChunkSize = 1 << 18;
+    chunk.reserve(ChunkSize + 4096);
+    bool ok = true;
+    for (int i = 0; i < Count() && ok; ++i) {
+        FormatLine(Get(i), chunk);
+        chunk += "\r\n";
+        if (chunk.size() >= ChunkSize) {
+            ok = writer.Write(chunk);
+            chunk.clear();
+        }
+    }
+    ok = ok && writer.Write(chunk) && writer.Commit(sync);
+    if (!ok && error)
+        *error = writer.Error().empty() ? "cannot write" : writer.Error();
+    return ok;
 }
 
 void TExList::ClearAll() {
@@ -120,7 +146,9 @@ int TExList::NextFreeID() const {
     return static_cast<int>(std::find(used.begin(), used.end(), false) - used.begin());
 }
 
-bool TExList::SameItems(const TExList& other) const { return FItems == other.FItems; }
+bool TExList::SameItems(const TExList& other) const {
+    return FItems == other.FItems;
+}
 
 // ---- tags ----
 
@@ -184,9 +212,13 @@ std::string ReadTag(std::string_view line, std::string_view tag) {
     return std::string(scanner.Value(0));
 }
 
-int ReadIntTag(std::string_view line, std::string_view tag) { return TextToInt(ReadTag(line, tag)); }
+int ReadIntTag(std::string_view line, std::string_view tag) {
+    return TextToInt(ReadTag(line, tag));
+}
 
-bool ReadBoolTag(std::string_view line, std::string_view tag) { return ReadTag(line, tag) == "1"; }
+bool ReadBoolTag(std::string_view line, std::string_view tag) {
+    return ReadTag(line, tag) == "1";
+}
 
 double ReadFloatTag(std::string_view line, std::string_view tag) {
     return TextToFloat(ReadTag(line, tag));
@@ -209,8 +241,8 @@ void AppendFloat(std::string& out, double value, char decimalSeparator) {
     }
     // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
     char buffer[40];
-    auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific,
-                             14);
+    auto res =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
     std::string_view sci(buffer, static_cast<size_t>(res.ptr - buffer));
     bool negative = sci[0] == '-';
     if (negative)
@@ -361,19 +393,26 @@ void TTagScanner::Scan(std::string_view line) {
         bool closing = p + 1 < end && p[1] == '/';
         const char* name = p + (closing ? 2 : 1);
         const char* gt = name;
-        while (gt < end && *gt != '>' && gt - name < 64)
+        while (gt < end && *gt != '>' && *gt != '<' && gt - name < 64)
             ++gt;
         if (gt < end && *gt == '>') {
-            std::string_view candidate(name, static_cast<size_t>(gt - name));
+            size_t length = static_cast<size_t>(gt - name);
             for (int t = 0; t < FCount; ++t) {
-                if (FTags[t] != candidate)
+                if (FTags[t].size() != length)
+                    continue;
+                size_t k = 0;
+                while (k < length && FTags[t][k] == name[k])
+                    ++k;
+                if (k != length)
                     continue;
                 size_t& slot = closing ? FClose[t] : FOpen[t];
                 if (slot == std::string_view::npos) {
                     slot = static_cast<size_t>(p - base);
                     --missing;
                 }
+                break;
             }
+            p = gt; // no marker can start inside this one
         }
         ++p;
     }
@@ -414,32 +453,50 @@ bool NeedsEscape(std::string_view text, const std::string_view* tags, int count)
 void AppendEscaped(std::string& out, std::string_view text) {
     for (char c : text) {
         switch (c) {
-        case '%': out += "%25"; break;
-        case '<': out += "%3C"; break;
-        case '>': out += "%3E"; break;
-        case '\r': out += "%0D"; break;
-        case '\n': out += "%0A"; break;
-        default: out += c;
+        case '%':
+            out += "%25";
+            break;
+        case '<':
+            out += "%3C";
+            break;
+        case '>':
+            out += "%3E";
+            break;
+        case '\r':
+            out += "%0D";
+            break;
+        case '\n':
+            out += "%0A";
+            break;
+        default:
+            out += c;
         }
     }
 }
 
 std::string Unescape(std::string_view text) {
-    auto hex = [](char c) {
-        if (c >= '0' && c <= '9')
-            return c - '0';
-        if (c >= 'A' && c <= 'F')
-            return c - 'A' + 10;
-        if (c >= 'a' && c <= 'f')
-            return c - 'a' + 10;
+    // Only the five codes the writer produces are decoded; anything else stays
+    // as it is, so a hand-edited line cannot smuggle in arbitrary bytes.
+    auto code = [](char hi, char lo) -> int {
+        char l = static_cast<char>(lo >= 'a' && lo <= 'z' ? lo - 32 : lo);
+        if (hi == '2' && l == '5')
+            return '%';
+        if (hi == '3' && l == 'C')
+            return '<';
+        if (hi == '3' && l == 'E')
+            return '>';
+        if (hi == '0' && l == 'D')
+            return '\r';
+        if (hi == '0' && l == 'A')
+            return '\n';
         return -1;
     };
     std::string out;
     out.reserve(text.size());
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hex(text[i + 1]) >= 0 &&
-            hex(text[i + 2]) >= 0) {
-            out += static_cast<char>(hex(text[i + 1]) * 16 + hex(text[i + 2]));
+        int c = (text[i] == '%' && i + 2 < text.size()) ? code(text[i + 1], text[i + 2]) : -1;
+        if (c >= 0) {
+            out += static_cast<char>(c);
             i += 2;
         } else {
             out += text[i];

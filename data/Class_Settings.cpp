@@ -2,20 +2,33 @@
 
 #include <unordered_map>
 
-TSettings::TSettings(std::string fileName) : FFileName(std::move(fileName)) { Load(); }
+TSettings::TSettings(std::string fileName) : FFileName(std::move(fileName)) {
+    Load();
+}
 
 // Load and Save arrive with the settings text form; until then the defaults stand.
-bool TSettings::Load() { return true; }
-bool TSettings::Save(std::string*) const { return true; }
-std::string TSettings::FormatText() const { return {}; }
+bool TSettings::Load() {
+    return true;
+}
+bool TSettings::Save(std::string*) const {
+    return true;
+}
+std::string TSettings::FormatText() const {
+    return {};
+}
 
 const char* TSettings::FieldCaption(TItemField field) {
     switch (field) {
-    case ifDeadline: return "Deadline";
-    case ifDueDays: return "Due by";
-    case ifCategory: return "Category";
-    case ifCreation: return "Created on";
-    case ifEdition: return "Edited on";
+    case ifDeadline:
+        return "Deadline";
+    case ifDueDays:
+        return "Due by";
+    case ifCategory:
+        return "Category";
+    case ifCreation:
+        return "Created on";
+    case ifEdition:
+        return "Edited on";
     }
     return "";
 }
@@ -29,22 +42,32 @@ TItemField TSettings::FieldByCaption(const std::string& caption) {
 
 bool& TSettings::FieldShow(TItemField field) {
     switch (field) {
-    case ifDeadline: return DeadlineShow;
-    case ifDueDays: return DueDaysShow;
-    case ifCategory: return CategoryShow;
-    case ifCreation: return CreationShow;
-    case ifEdition: break;
+    case ifDeadline:
+        return DeadlineShow;
+    case ifDueDays:
+        return DueDaysShow;
+    case ifCategory:
+        return CategoryShow;
+    case ifCreation:
+        return CreationShow;
+    case ifEdition:
+        break;
     }
     return EditionShow;
 }
 
 int& TSettings::FieldOrder(TItemField field) {
     switch (field) {
-    case ifDeadline: return DeadlineOrder;
-    case ifDueDays: return DueDaysOrder;
-    case ifCategory: return CategoryOrder;
-    case ifCreation: return CreationOrder;
-    case ifEdition: break;
+    case ifDeadline:
+        return DeadlineOrder;
+    case ifDueDays:
+        return DueDaysOrder;
+    case ifCategory:
+        return CategoryOrder;
+    case ifCreation:
+        return CreationOrder;
+    case ifEdition:
+        break;
     }
     return EditionOrder;
 }

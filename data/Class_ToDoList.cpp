@@ -3,8 +3,8 @@
 namespace {
 
 enum Tag { Id, Ttl, Categ, Prio, Prog, Crt, Edt, Hl, Deadl, Hasdead, Expa, Esc, TagCount };
-const std::string_view Tags[TagCount] = {"id",  "Ttl",   "categ",   "prio", "prog", "crt",
-                                         "edt", "hl",    "deadl",   "hasdead", "expa", EscapeTag};
+const std::string_view Tags[TagCount] = {"id",  "Ttl", "categ", "prio",    "prog", "crt",
+                                         "edt", "hl",  "deadl", "hasdead", "expa", EscapeTag};
 // The tags whose markers a title must not hold to be written as it is.
 constexpr int LineTagCount = Esc;
 

@@ -16,7 +16,9 @@ TFormatSettings& FormatSettings() {
 
 namespace {
 
-std::string ErrnoText(int err) { return std::strerror(err); }
+std::string ErrnoText(int err) {
+    return std::strerror(err);
+}
 
 std::string DirName(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -113,23 +115,35 @@ std::string Cp1252ToUtf8(std::string_view s) {
     return out;
 }
 
+std::string DecodeFileText(std::string bytes) {
+    auto nul = bytes.find('\0');
+    if (nul != std::string::npos)
+        bytes.resize(nul);
+    if (!IsValidUtf8(bytes))
+        return Cp1252ToUtf8(bytes);
+    return bytes;
+}
+
 TReadResult ReadTextFile(const std::string& path) {
     TReadResult result;
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
         int err = errno;
         // Nothing there (or a path through a non-folder): nothing to protect.
-        result.Status = (err == ENOENT || err == ENOTDIR) ? TReadStatus::Missing
-                                                          : TReadStatus::Unreadable;
+        result.Status =
+            (err == ENOENT || err == ENOTDIR) ? TReadStatus::Missing : TReadStatus::Unreadable;
         result.Error = ErrnoText(err);
         return result;
     }
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 0)
-        result.Text.reserve(static_cast<size_t>(st.st_size));
-    char buffer[65536];
+    size_t capacity =
+        (::fstat(fd, &st) == 0 && st.st_size > 0) ? static_cast<size_t>(st.st_size) + 1 : 65536;
+    size_t used = 0;
+    result.Text.resize(capacity);
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (used == result.Text.size())
+            result.Text.resize(result.Text.size() * 2);
+        ssize_t n = ::read(fd, result.Text.data() + used, result.Text.size() - used);
         if (n == 0)
             break;
         if (n < 0) {
@@ -141,67 +155,86 @@ TReadResult ReadTextFile(const std::string& path) {
             ::close(fd);
             return result;
         }
-        result.Text.append(buffer, static_cast<size_t>(n));
+        used += static_cast<size_t>(n);
     }
+    result.Text.resize(used);
     ::close(fd);
-    auto nul = result.Text.find('\0');
-    if (nul != std::string::npos)
-        result.Text.resize(nul);
-    if (!IsValidUtf8(result.Text))
-        result.Text = Cp1252ToUtf8(result.Text);
+    result.Text = DecodeFileText(std::move(result.Text));
     result.Status = TReadStatus::Read;
     return result;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error,
-                     bool sync) {
-    auto fail = [&](const std::string& what) {
-        if (error)
-            *error = what;
-        return false;
-    };
-    std::string tmpl = DirName(path) + "/.tickwell-XXXXXX";
-    std::string tmp = tmpl;
-    int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return fail(ErrnoText(errno));
+TAtomicFileWriter::TAtomicFileWriter(const std::string& path) : FPath(path) {
+    FTemp = DirName(path) + "/.tickwell-XXXXXX";
+    FFd = ::mkostemp(FTemp.data(), O_CLOEXEC);
+    if (FFd < 0) {
+        FError = ErrnoText(errno);
+        FTemp.clear();
+        return;
+    }
     // Keep the mode of the file we replace; a new file gets the usual mode.
     struct stat st {};
-    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777)
-                                                  : (0666 & ~CurrentUmask());
-    ::fchmod(fd, mode);
+    mode_t mode = ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : (0666 & ~CurrentUmask());
+    ::fchmod(FFd, mode);
+}
+
+TAtomicFileWriter::~TAtomicFileWriter() {
+    if (FFd >= 0)
+        ::close(FFd);
+    if (!FTemp.empty())
+        ::unlink(FTemp.c_str());
+}
+
+bool TAtomicFileWriter::Fail(int err) {
+    if (FError.empty())
+        FError = ErrnoText(err);
+    if (FFd >= 0)
+        ::close(FFd);
+    FFd = -1;
+    return false;
+}
+
+bool TAtomicFileWriter::Write(std::string_view data) {
+    if (FFd < 0)
+        return false;
     const char* p = data.data();
     size_t left = data.size();
     while (left > 0) {
-        ssize_t n = ::write(fd, p, left);
+        ssize_t n = ::write(FFd, p, left);
         if (n < 0) {
             if (errno == EINTR)
                 continue;
-            int err = errno;
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return fail(ErrnoText(err));
+            return Fail(errno);
         }
         p += n;
         left -= static_cast<size_t>(n);
     }
-    if (sync && ::fsync(fd) != 0) {
-        int err = errno;
-        ::close(fd);
-        ::unlink(tmp.c_str());
-        return fail(ErrnoText(err));
-    }
-    if (::close(fd) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return fail(ErrnoText(err));
-    }
-    if (::rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        ::unlink(tmp.c_str());
-        return fail(ErrnoText(err));
-    }
     return true;
+}
+
+bool TAtomicFileWriter::Commit(bool sync) {
+    if (FFd < 0)
+        return false;
+    if (sync && ::fsync(FFd) != 0)
+        return Fail(errno);
+    int fd = FFd;
+    FFd = -1;
+    if (::close(fd) != 0)
+        return Fail(errno);
+    if (::rename(FTemp.c_str(), FPath.c_str()) != 0)
+        return Fail(errno);
+    FTemp.clear();
+    return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error,
+                     bool sync) {
+    TAtomicFileWriter writer(path);
+    if (writer.Write(data) && writer.Commit(sync))
+        return true;
+    if (error)
+        *error = writer.Error();
+    return false;
 }
 
 bool CopyFileAtomic(const std::string& from, const std::string& to, std::string* error) {

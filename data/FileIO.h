@@ -23,8 +23,33 @@ TReadResult ReadTextFile(const std::string& path);
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr,
                      bool sync = true);
 
+// The same, for content produced in pieces: write the pieces, then Commit().
+// Until Commit() succeeds the target is untouched; a writer dropped without
+// Commit() removes its temporary file.
+class TAtomicFileWriter {
+public:
+    explicit TAtomicFileWriter(const std::string& path);
+    ~TAtomicFileWriter();
+    TAtomicFileWriter(const TAtomicFileWriter&) = delete;
+    TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
+    bool Write(std::string_view data);
+    bool Commit(bool sync = true);
+    const std::string& Error() const { return FError; }
+
+private:
+    bool Fail(int err);
+    std::string FPath;
+    std::string FTemp;
+    int FFd = -1;
+    std::string FError;
+};
+
 // Copies `from` to `to` atomically (used to keep a file the program could not parse).
 bool CopyFileAtomic(const std::string& from, const std::string& to, std::string* error = nullptr);
+
+// What reading does to a file's bytes: cut at the first NUL, and taken as
+// Windows-1252 when they are not valid UTF-8.
+std::string DecodeFileText(std::string bytes);
 
 bool IsValidUtf8(std::string_view s);
 std::string Cp1252ToUtf8(std::string_view s);

@@ -90,4 +90,6 @@ bool MakeFolders(const std::string& path, std::string* error) {
     return true;
 }
 
-bool IsWritableFolder(const std::string& path) { return access(path.c_str(), W_OK | X_OK) == 0; }
+bool IsWritableFolder(const std::string& path) {
+    return access(path.c_str(), W_OK | X_OK) == 0;
+}

@@ -1,0 +1,135 @@
+#include "tests/support/ProgramRunner.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string ItemsFile =
+    "<id>0</id><Ttl>Shown item</Ttl><categ>-1</categ><prio>50</prio><prog>10</prog>"
+    "<crt>45000.25</crt><edt>45000.5</edt><hl>0</hl><deadl>45005</deadl><hasdead>1</hasdead>"
+    "<expa>1</expa>\r\n"
+    "<id>1</id><Ttl>Item in a hidden category</Ttl><categ>0</categ><prio>90</prio>"
+    "<prog>100</prog><crt>45001.125</crt><edt>45001.125</edt><hl>1</hl><deadl>0</deadl>"
+    "<hasdead>0</hasdead><expa>0</expa>\r\n"
+    "<id>5</id><Ttl>Caf\xC3\xA9 &amp; more</Ttl><categ>1</categ><prio>0</prio><prog>0</prog>"
+    "<crt>45002</crt><edt>45002</edt><hl>0</hl><deadl>45002.999988426</deadl>"
+    "<hasdead>1</hasdead><expa>1</expa>\r\n";
+const std::string CategoriesFile = "<fd>Hidden</fd><parid>-1</parid><id>0</id><shw>0</shw>\r\n"
+                                   "<fd>Shown</fd><parid>0</parid><id>1</id><shw>1</shw>\r\n";
+
+class ProgramTest : public testing::Test {
+protected:
+    void SetUp() override {
+        runtime = tmp.Path / "runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        data = tmp.Path / "data";
+    }
+    // Starts the program, waits until it runs, then ends it with SIGTERM.
+    int RunAndTerminate(const fs::path& dataDir, const fs::path& err) {
+        TProgram program(runtime, {"--data-dir", dataDir.string()}, err);
+        if (!WaitFor([&] { return InstanceListening(runtime); }))
+            return -2;
+        program.Terminate();
+        return program.Wait();
+    }
+    TTempDir tmp;
+    fs::path runtime, data;
+};
+
+TEST_F(ProgramTest, FirstStartCreatesTheFolderAndThreeFiles) {
+    fs::path nested = data / "deeper" / "still";
+    ASSERT_EQ(RunAndTerminate(nested, tmp.Path / "err"), 0) << ReadFile(tmp.Path / "err");
+    for (const char* name : {"list.cfg", "settings.cfg", "categories.cfg"})
+        EXPECT_TRUE(fs::is_regular_file(nested / name)) << name;
+    EXPECT_EQ(fs::file_size(nested / "list.cfg"), 0u);
+    EXPECT_EQ(fs::file_size(nested / "categories.cfg"), 0u);
+}
+
+TEST_F(ProgramTest, EveryItemAndCategorySurvivesByteForByte) {
+    fs::create_directories(data);
+    WriteFile(data / "list.cfg", ItemsFile);
+    WriteFile(data / "categories.cfg", CategoriesFile);
+    ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err"), 0) << ReadFile(tmp.Path / "err");
+    EXPECT_EQ(ReadFile(data / "list.cfg"), ItemsFile);
+    EXPECT_EQ(ReadFile(data / "categories.cfg"), CategoriesFile);
+    // A second round trip changes nothing either.
+    ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err"), 0);
+    EXPECT_EQ(ReadFile(data / "list.cfg"), ItemsFile);
+}
+
+TEST_F(ProgramTest, SecondStartNotifiesTheFirstAndWritesNothing) {
+    fs::create_directories(data);
+    WriteFile(data / "list.cfg", ItemsFile);
+    TProgram first(runtime, {"--data-dir", data.string()}, tmp.Path / "first.err");
+    ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
+
+    // What the running instance may have saved meanwhile must not be overwritten.
+    const std::string savedMeanwhile = "<id>9</id><Ttl>saved by the first</Ttl>\r\n";
+    WriteFile(data / "list.cfg", savedMeanwhile);
+    {
+        TProgram second(runtime, {"--data-dir", data.string()}, tmp.Path / "second.err");
+        EXPECT_EQ(second.Wait(std::chrono::seconds(5)), 0);
+    }
+    EXPECT_EQ(ReadFile(data / "list.cfg"), savedMeanwhile);
+    EXPECT_FALSE(fs::exists(data / "settings.cfg"));
+    EXPECT_TRUE(WaitFor([&] {
+        return ReadFile(tmp.Path / "first.err").find("is already loaded") != std::string::npos;
+    }));
+    EXPECT_TRUE(first.Running());
+    first.Terminate();
+    EXPECT_EQ(first.Wait(), 0);
+}
+
+TEST_F(ProgramTest, UnwritableDataFolderIsReportedAndTheProgramStillEnds) {
+    // A data path through a regular file holds for root as well.
+    WriteFile(tmp.Path / "plainfile", "x");
+    fs::path impossible = tmp.Path / "plainfile" / "data";
+    ASSERT_EQ(RunAndTerminate(impossible, tmp.Path / "err"), 0);
+    std::string err = ReadFile(tmp.Path / "err");
+    EXPECT_NE(err.find("cannot create the data folder"), std::string::npos) << err;
+    for (const char* name : {"list.cfg", "settings.cfg", "categories.cfg"})
+        EXPECT_NE(err.find(std::string("cannot write ") + (impossible / name).string()),
+                  std::string::npos)
+            << err;
+}
+
+TEST_F(ProgramTest, UnreadableListIsKeptAndTheOtherFilesAreWritten) {
+    fs::create_directories(data / "list.cfg"); // unreadable as a file, even for root
+    WriteFile(data / "list.cfg" / "inside", "keep me");
+    WriteFile(data / "categories.cfg", CategoriesFile);
+    ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err"), 0);
+    std::string err = ReadFile(tmp.Path / "err");
+    EXPECT_NE(err.find("cannot read " + (data / "list.cfg").string()), std::string::npos) << err;
+    EXPECT_EQ(ReadFile(data / "list.cfg" / "inside"), "keep me");
+    EXPECT_EQ(ReadFile(data / "categories.cfg"), CategoriesFile);
+    EXPECT_TRUE(fs::is_regular_file(data / "settings.cfg"));
+}
+
+TEST_F(ProgramTest, CommandLineOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        const char* output;
+    };
+    const Case cases[] = {
+        {{"--version"}, 0, "Tickwell 2.00"},
+        {{"--help"}, 0, "--data-dir DIR"},
+        {{"--frobnicate"}, 2, "unknown option '--frobnicate'"},
+        {{"--data-dir"}, 2, "--data-dir needs a folder"},
+    };
+    for (const auto& c : cases) {
+        fs::path out = tmp.Path / "out";
+        std::vector<std::string> args = c.args;
+        TProgram program(runtime, args, out);
+        EXPECT_EQ(program.Wait(), c.code) << c.args[0];
+        EXPECT_NE(ReadFile(out).find(c.output), std::string::npos) << ReadFile(out);
+    }
+    // Nothing is written by a start that ends at its command line.
+    TProgram bad(runtime, {"--bogus", "--data-dir", data.string()}, tmp.Path / "bad.err");
+    EXPECT_EQ(bad.Wait(), 2);
+    EXPECT_FALSE(fs::exists(data));
+    EXPECT_NE(ReadFile(tmp.Path / "bad.err").find("unknown option '--bogus'"), std::string::npos);
+}
+
+} // namespace
