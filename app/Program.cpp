@@ -100,12 +100,13 @@ int RunProgram(int argc, char** argv) {
     QApplication::setDesktopFileName(QStringLiteral("tickwell"));
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
+    // Before anyone can find us: a SIGTERM from then on ends the orderly way.
+    TTerminationSignals termination;
+    QObject::connect(&termination, &TTerminationSignals::Received, &app, &QApplication::quit);
 
     bool secondStart = WakeRunningInstance();
     int result = 0;
     if (!secondStart) {
-        TTerminationSignals termination;
-        QObject::connect(&termination, &TTerminationSignals::Received, &app, &QApplication::quit);
         // The end of the desktop session ends the program as "Exit" does.
         QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&app](QSessionManager&) {
             SaveChangedDataFiles();
