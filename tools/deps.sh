@@ -4,9 +4,9 @@
 #   tools/deps.sh test   also what the tests, fuzzers and benchmarks need
 set -euo pipefail
 
-run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev
+run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
           libchm-dev fp-utils fonts-dejavu-core)
-test_pkgs=(googletest libgtest-dev libbenchmark-dev clang tzdata xvfb xdotool
+test_pkgs=(googletest libgtest-dev libbenchmark-dev clang tzdata libglib2.0-bin xvfb xdotool
            imagemagick x11-utils)
 
 pkgs=("${run_pkgs[@]}")
