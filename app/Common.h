@@ -50,5 +50,8 @@ void SetBeforeDataSave(std::function<void()> hook);
 // Tells a running instance that another start happened; true when one answered.
 bool WakeRunningInstance();
 
+// A date-time as the list shows it: Settings->DateTimeFormat with the user's locale.
+std::string FormatItemDate(double dateTime);
+
 void OpenLink(const std::string& link);
 void OpenHelpTopic(const std::string& topic);
