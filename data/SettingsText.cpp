@@ -606,6 +606,9 @@ bool ParseInt32(std::string_view text, std::int32_t& value) {
 
 bool ParseObjectText(std::string_view text, TObjectText& result, std::string* error) {
     result = TObjectText{};
+    // Editors on Windows like to put a byte-order mark before UTF-8 text.
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
     TParser parser(text, error);
     return parser.Parse(result);
 }

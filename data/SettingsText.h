@@ -45,9 +45,10 @@ struct TObjectText {
     std::vector<TTextProperty> Properties;
 };
 
-// Stage one: checks the whole text and turns it into `result`. Returns false,
-// with the line and the reason in `error`, when the text is not well formed;
-// `result` is then incomplete and must not be applied.
+// Stage one: checks the whole text and turns it into `result` (a leading
+// UTF-8 byte-order mark is skipped). Returns false, with the line and the
+// reason in `error`, when the text is not well formed; `result` is then
+// incomplete and must not be applied.
 bool ParseObjectText(std::string_view text, TObjectText& result, std::string* error = nullptr);
 
 // Letter case does not count in the format's words.

@@ -218,6 +218,7 @@ TEST(SettingsText, ReaderIsLenientAboutLayoutCaseAndNames) {
     EXPECT_EQ(o.Properties[1].Path, "FieldsFont.Name");
     EXPECT_EQ(o.Properties[1].Value.Text, "A");
     EXPECT_EQ(ParseOk("object x: y end").ClassName, "y");
+    EXPECT_EQ(ParseOk("\xEF\xBB\xBFobject TSettings\r\nend\r\n").ClassName, "TSettings");
 }
 
 TEST(SettingsText, ReaderDecodesStrings) {
