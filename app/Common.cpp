@@ -5,10 +5,12 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <sys/stat.h>
 #include <unistd.h>
 
 std::string ProgramDir;
@@ -28,6 +30,9 @@ struct TDataFileState {
     bool HaveBaseline = false;
     std::size_t Baseline = 0; // hash of the content last read or written
     std::string LastError;    // the last write failure reported
+    // A file read only in part: copied to KeepAs before it is first overwritten.
+    std::string KeepAs;
+    std::string KeepReason;
 };
 
 TDataFileState ListState, SettingsState, CategoriesState;
@@ -60,6 +65,30 @@ void ProtectIfUnreadable(const TExList& list, TDataFileState& state) {
     }
 }
 
+// Copies a file that was read only in part to its KeepAs name, once, so that
+// overwriting it loses nothing of the user's. False when the copy failed: the
+// file must not be overwritten then.
+bool KeepPartlyReadFile(const std::string& path, TDataFileState& state) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
+        state.KeepAs.clear(); // gone meanwhile: nothing left to keep
+        return true;
+    }
+    std::string error;
+    if (!CopyFileAtomic(path, state.KeepAs, &error)) {
+        if (error != state.LastError)
+            std::fprintf(stderr,
+                         "Tickwell: cannot copy %s to %s: %s; the file is not overwritten\n",
+                         path.c_str(), state.KeepAs.c_str(), error.c_str());
+        state.LastError = error;
+        return false;
+    }
+    std::fprintf(stderr, "Tickwell: %s %s; it was copied to %s before being overwritten\n",
+                 path.c_str(), state.KeepReason.c_str(), state.KeepAs.c_str());
+    state.KeepAs.clear();
+    return true;
+}
+
 // Writes one file when its content differs from what was last read or written.
 bool WriteIfChanged(const std::string& path, const std::string& content, TDataFileState& state,
                     bool force) {
@@ -68,6 +97,8 @@ bool WriteIfChanged(const std::string& path, const std::string& content, TDataFi
     std::size_t hash = std::hash<std::string>{}(content);
     if (!force && state.HaveBaseline && hash == state.Baseline)
         return true;
+    if (!state.KeepAs.empty() && !KeepPartlyReadFile(path, state))
+        return false;
     std::string error;
     if (!WriteFileAtomic(path, content, &error)) {
         if (force || error != state.LastError)
@@ -79,6 +110,28 @@ bool WriteIfChanged(const std::string& path, const std::string& content, TDataFi
     state.HaveBaseline = true;
     state.Baseline = hash;
     return true;
+}
+
+// The settings keep their defaults for whatever of the file could not be read
+// or applied; the file itself must survive that.
+void GuardSettingsFile(const TSettings& settings, TDataFileState& state) {
+    switch (settings.LoadResult()) {
+    case TSettingsLoad::Unreadable:
+        state.Protected = true;
+        ReportUnreadable(settings.FileName(), settings.LoadError());
+        break;
+    case TSettingsLoad::NotWellFormed:
+    case TSettingsLoad::Stopped:
+        state.KeepAs = settings.FileName() + ".bak";
+        state.KeepReason = std::string(settings.LoadResult() == TSettingsLoad::NotWellFormed
+                                           ? "is not well formed"
+                                           : "could not be applied whole") +
+                           " (" + settings.LoadError() + ")";
+        break;
+    case TSettingsLoad::Applied:
+    case TSettingsLoad::Missing:
+        break;
+    }
 }
 
 std::string SettingsContent() {
@@ -128,6 +181,7 @@ void ResolveFolders(const std::string& dataDirOverride) {
 void CreateGlobals() {
     CustomColorTable.fill(0xFFFFFF);
     Settings = new TSettings(DataDir + "settings.cfg");
+    GuardSettingsFile(*Settings, SettingsState);
     Settings->GetCustomColors(CustomColorTable);
     ToDoList = new TToDoList(DataDir + "list.cfg");
     ProtectIfUnreadable(*ToDoList, ListState);

@@ -1,20 +1,342 @@
 #include "data/Class_Settings.h"
+#include "data/FileIO.h"
+#include "data/SettingsText.h"
 
 #include <unordered_map>
+
+namespace {
+
+// The published properties in file order, with where each lives. Writing,
+// reading and comparing all walk this one table.
+enum class TPropKind { Color, Integer, Boolean, Text, Font, Strings };
+
+struct TPropDef {
+    const char* Name;
+    TPropKind Kind;
+    TColor TSettings::*Color = nullptr;
+    int TSettings::*Integer = nullptr;
+    bool TSettings::*Boolean = nullptr;
+    std::string TSettings::*Text = nullptr;
+    TFontData TSettings::*Font = nullptr;
+    std::vector<std::string> TSettings::*Strings = nullptr;
+};
+
+TPropDef ColorProp(const char* name, TColor TSettings::*member) {
+    TPropDef d{name, TPropKind::Color};
+    d.Color = member;
+    return d;
+}
+TPropDef IntProp(const char* name, int TSettings::*member) {
+    TPropDef d{name, TPropKind::Integer};
+    d.Integer = member;
+    return d;
+}
+TPropDef BoolProp(const char* name, bool TSettings::*member) {
+    TPropDef d{name, TPropKind::Boolean};
+    d.Boolean = member;
+    return d;
+}
+TPropDef TextProp(const char* name, std::string TSettings::*member) {
+    TPropDef d{name, TPropKind::Text};
+    d.Text = member;
+    return d;
+}
+TPropDef FontProp(const char* name, TFontData TSettings::*member) {
+    TPropDef d{name, TPropKind::Font};
+    d.Font = member;
+    return d;
+}
+TPropDef StringsProp(const char* name, std::vector<std::string> TSettings::*member) {
+    TPropDef d{name, TPropKind::Strings};
+    d.Strings = member;
+    return d;
+}
+
+const std::vector<TPropDef>& Properties() {
+    static const std::vector<TPropDef> props = {
+        ColorProp("BorderColor", &TSettings::BorderColor),
+        ColorProp("BackColor", &TSettings::BackColor),
+        ColorProp("HighlightColor", &TSettings::HighlightColor),
+        IntProp("MarginSpacing", &TSettings::MarginSpacing),
+        IntProp("ItemSpacing", &TSettings::ItemSpacing),
+        IntProp("LineSpacing", &TSettings::LineSpacing),
+        IntProp("Opacity", &TSettings::Opacity),
+        FontProp("TitleFont", &TSettings::TitleFont),
+        FontProp("FieldsFont", &TSettings::FieldsFont),
+        IntProp("Left", &TSettings::Left),
+        IntProp("Top", &TSettings::Top),
+        IntProp("Width", &TSettings::Width),
+        IntProp("Height", &TSettings::Height),
+        BoolProp("DeadlineShow", &TSettings::DeadlineShow),
+        BoolProp("DueDaysShow", &TSettings::DueDaysShow),
+        BoolProp("CategoryShow", &TSettings::CategoryShow),
+        BoolProp("CreationShow", &TSettings::CreationShow),
+        BoolProp("EditionShow", &TSettings::EditionShow),
+        IntProp("DeadlineOrder", &TSettings::DeadlineOrder),
+        IntProp("DueDaysOrder", &TSettings::DueDaysOrder),
+        IntProp("CategoryOrder", &TSettings::CategoryOrder),
+        IntProp("CreationOrder", &TSettings::CreationOrder),
+        IntProp("EditionOrder", &TSettings::EditionOrder),
+        BoolProp("AutoRun", &TSettings::AutoRun),
+        BoolProp("AutoHighlight", &TSettings::AutoHighlight),
+        IntProp("DueDays", &TSettings::DueDays),
+        TextProp("DateTimeFormat", &TSettings::DateTimeFormat),
+        TextProp("ListCaption", &TSettings::ListCaption),
+        StringsProp("CustColors", &TSettings::CustColors),
+        BoolProp("FirstTimeRun", &TSettings::FirstTimeRun),
+        BoolProp("RolledUp", &TSettings::RolledUp),
+        BoolProp("ButtonsHidden", &TSettings::ButtonsHidden),
+        BoolProp("ShowUncateged", &TSettings::ShowUncateged),
+        StringsProp("CurListIDs", &TSettings::CurListIDs),
+        BoolProp("TopMost", &TSettings::TopMost),
+        BoolProp("AddToHiddenCategInfo", &TSettings::AddToHiddenCategInfo),
+        BoolProp("EditToHiddenCategInfo", &TSettings::EditToHiddenCategInfo),
+    };
+    return props;
+}
+
+bool ToInteger(const TTextValue& v, int& out) {
+    if (v.Kind != TTextValue::TKind::Integer || !v.IntegerFits)
+        return false;
+    out = v.Integer;
+    return true;
+}
+
+bool ToColor(const TTextValue& v, TColor& out) {
+    if (v.Kind == TTextValue::TKind::Ident)
+        return IdentToColor(v.Text, out);
+    int value = 0;
+    if (!ToInteger(v, value))
+        return false;
+    out = static_cast<TColor>(value);
+    return true;
+}
+
+bool ToBoolean(const TTextValue& v, bool& out) {
+    if (v.Kind != TTextValue::TKind::Ident)
+        return false;
+    if (SameIdent(v.Text, "True"))
+        out = true;
+    else if (SameIdent(v.Text, "False"))
+        out = false;
+    else
+        return false;
+    return true;
+}
+
+bool ToText(const TTextValue& v, std::string& out) {
+    if (v.Kind != TTextValue::TKind::String)
+        return false;
+    out = v.Text;
+    return true;
+}
+
+bool ToLines(const TTextValue& v, std::vector<std::string>& out) {
+    if (v.Kind != TTextValue::TKind::List)
+        return false;
+    std::vector<std::string> lines;
+    lines.reserve(v.Items.size());
+    for (const TTextValue& item : v.Items) {
+        if (item.Kind != TTextValue::TKind::String)
+            return false;
+        lines.push_back(item.Text);
+    }
+    out = std::move(lines);
+    return true;
+}
+
+bool ApplyFontPart(TFontData& font, std::string_view part, const TTextValue& v) {
+    if (SameIdent(part, "Charset")) {
+        int charset = 0;
+        if (v.Kind == TTextValue::TKind::Ident)
+            return IdentToCharset(v.Text, font.Charset);
+        if (!ToInteger(v, charset) || charset < 0 || charset > 255)
+            return false;
+        font.Charset = charset;
+        return true;
+    }
+    if (SameIdent(part, "Color"))
+        return ToColor(v, font.Color);
+    if (SameIdent(part, "Height"))
+        return ToInteger(v, font.Height);
+    if (SameIdent(part, "Name"))
+        return ToText(v, font.Name);
+    if (SameIdent(part, "Style")) {
+        if (v.Kind != TTextValue::TKind::Set)
+            return false;
+        unsigned style = 0;
+        for (const std::string& name : v.Names) {
+            unsigned bit = 0;
+            if (!IdentToFontStyle(name, bit))
+                return false;
+            style |= bit;
+        }
+        font.Style = style;
+        return true;
+    }
+    if (SameIdent(part, "Pitch"))
+        return v.Kind == TTextValue::TKind::Ident && IdentToFontPitch(v.Text, font.Pitch);
+    if (SameIdent(part, "Size")) {
+        // Never written, but a hand-made file may give the size in points;
+        // the height follows at 96 pixels per inch, as the toolkit's screen has.
+        int size = 0;
+        if (!ToInteger(v, size))
+            return false;
+        long long scaled = static_cast<long long>(size) * 96;
+        long long height = scaled >= 0 ? (scaled + 36) / 72 : -((-scaled + 36) / 72);
+        if (height > 2147483647LL || -height > 2147483647LL)
+            return false;
+        font.Height = static_cast<int>(-height);
+        return true;
+    }
+    return false;
+}
+
+// Applies one (path, value) pair; false when the settings have no such
+// property or the value does not suit it.
+bool ApplyProperty(TSettings& settings, const TTextProperty& property) {
+    std::string_view path = property.Path;
+    std::string_view name = path, part;
+    if (auto dot = path.find('.'); dot != std::string_view::npos) {
+        name = path.substr(0, dot);
+        part = path.substr(dot + 1);
+        if (part.find('.') != std::string_view::npos)
+            return false;
+    }
+    const TTextValue& v = property.Value;
+    for (const TPropDef& def : Properties()) {
+        if (!SameIdent(def.Name, name))
+            continue;
+        if (def.Kind == TPropKind::Font)
+            return !part.empty() && ApplyFontPart(settings.*def.Font, part, v);
+        if (def.Kind == TPropKind::Strings)
+            return SameIdent(part, "Strings") && ToLines(v, settings.*def.Strings);
+        if (!part.empty())
+            return false;
+        switch (def.Kind) {
+        case TPropKind::Color:
+            return ToColor(v, settings.*def.Color);
+        case TPropKind::Integer:
+            return ToInteger(v, settings.*def.Integer);
+        case TPropKind::Boolean:
+            return ToBoolean(v, settings.*def.Boolean);
+        case TPropKind::Text:
+            return ToText(v, settings.*def.Text);
+        case TPropKind::Font:
+        case TPropKind::Strings:
+            break;
+        }
+        return false;
+    }
+    return false;
+}
+
+} // namespace
 
 TSettings::TSettings(std::string fileName) : FFileName(std::move(fileName)) {
     Load();
 }
 
-// Load and Save arrive with the settings text form; until then the defaults stand.
 bool TSettings::Load() {
-    return true;
+    FLoadError.clear();
+    TReadResult file = ReadTextFile(FFileName);
+    if (file.Status == TReadStatus::Missing) {
+        FLoadResult = TSettingsLoad::Missing;
+        return true;
+    }
+    if (file.Status == TReadStatus::Unreadable) {
+        FLoadResult = TSettingsLoad::Unreadable;
+        FLoadError = file.Error;
+        return false;
+    }
+    FLoadResult = ReadText(file.Text, &FLoadError);
+    return FLoadResult == TSettingsLoad::Applied;
 }
-bool TSettings::Save(std::string*) const {
-    return true;
+
+TSettingsLoad TSettings::ReadText(std::string_view text, std::string* why) {
+    TObjectText object;
+    if (!ParseObjectText(text, object, why))
+        return TSettingsLoad::NotWellFormed;
+    for (const TTextProperty& property : object.Properties) {
+        if (!ApplyProperty(*this, property)) {
+            if (why)
+                *why = "line " + std::to_string(property.Line) + ": cannot apply '" +
+                       property.Path + "'; it and the properties after it keep their defaults";
+            return TSettingsLoad::Stopped;
+        }
+    }
+    return TSettingsLoad::Applied;
 }
+
 std::string TSettings::FormatText() const {
-    return {};
+    TObjectTextWriter w("TSettings");
+    for (const TPropDef& def : Properties()) {
+        std::string name = def.Name;
+        switch (def.Kind) {
+        case TPropKind::Color:
+            w.Color(name, this->*def.Color);
+            break;
+        case TPropKind::Integer:
+            w.Integer(name, this->*def.Integer);
+            break;
+        case TPropKind::Boolean:
+            w.Boolean(name, this->*def.Boolean);
+            break;
+        case TPropKind::Text:
+            if (!(this->*def.Text).empty())
+                w.String(name, this->*def.Text);
+            break;
+        case TPropKind::Strings:
+            if (!(this->*def.Strings).empty())
+                w.StringList(name + ".Strings", this->*def.Strings);
+            break;
+        case TPropKind::Font: {
+            const TFontData& font = this->*def.Font;
+            w.Charset(name + ".Charset", font.Charset);
+            w.Color(name + ".Color", font.Color);
+            w.Integer(name + ".Height", font.Height);
+            w.String(name + ".Name", font.Name);
+            w.FontStyle(name + ".Style", font.Style);
+            if (font.Pitch != TFontPitch::fpDefault)
+                w.Ident(name + ".Pitch", FontPitchToIdent(font.Pitch));
+            break;
+        }
+        }
+    }
+    return w.Finish();
+}
+
+bool TSettings::Save(std::string* error) const {
+    return WriteFileAtomic(FFileName, FormatText(), error);
+}
+
+bool TSettings::SameValues(const TSettings& other) const {
+    for (const TPropDef& def : Properties()) {
+        bool same = true;
+        switch (def.Kind) {
+        case TPropKind::Color:
+            same = this->*def.Color == other.*def.Color;
+            break;
+        case TPropKind::Integer:
+            same = this->*def.Integer == other.*def.Integer;
+            break;
+        case TPropKind::Boolean:
+            same = this->*def.Boolean == other.*def.Boolean;
+            break;
+        case TPropKind::Text:
+            same = this->*def.Text == other.*def.Text;
+            break;
+        case TPropKind::Font:
+            same = this->*def.Font == other.*def.Font;
+            break;
+        case TPropKind::Strings:
+            same = this->*def.Strings == other.*def.Strings;
+            break;
+        }
+        if (!same)
+            return false;
+    }
+    return true;
 }
 
 const char* TSettings::FieldCaption(TItemField field) {
@@ -41,6 +363,22 @@ TItemField TSettings::FieldByCaption(const std::string& caption) {
 }
 
 bool& TSettings::FieldShow(TItemField field) {
+    switch (field) {
+    case ifDeadline:
+        return DeadlineShow;
+    case ifDueDays:
+        return DueDaysShow;
+    case ifCategory:
+        return CategoryShow;
+    case ifCreation:
+        return CreationShow;
+    case ifEdition:
+        break;
+    }
+    return EditionShow;
+}
+
+bool TSettings::FieldShow(TItemField field) const {
     switch (field) {
     case ifDeadline:
         return DeadlineShow;
@@ -83,7 +421,7 @@ TItemField TSettings::FieldAtPosition(int position, bool& shown) const {
         field = ifCategory;
     else if (CreationOrder == position)
         field = ifCreation;
-    shown = const_cast<TSettings*>(this)->FieldShow(field);
+    shown = FieldShow(field);
     return field;
 }
 
@@ -105,41 +443,10 @@ void TSettings::ApplyFieldList(const std::vector<std::pair<std::string, bool>>& 
     }
 }
 
-namespace {
-
-// A line of a stored string list as an integer, as the toolkit's conversion reads it.
-bool LineToInt(const std::string& line, long long& value) {
-    if (line.empty())
-        return false;
-    size_t i = 0;
-    bool negative = false;
-    if (line[0] == '+' || line[0] == '-') {
-        negative = line[0] == '-';
-        i = 1;
-    }
-    if (i == line.size())
-        return false;
-    long long v = 0;
-    for (; i < line.size(); ++i) {
-        if (line[i] < '0' || line[i] > '9')
-            return false;
-        v = v * 10 + (line[i] - '0');
-        if (v > 2147483648LL)
-            return false;
-    }
-    v = negative ? -v : v;
-    if (v > 2147483647LL)
-        return false;
-    value = v;
-    return true;
-}
-
-} // namespace
-
 void TSettings::GetCustomColors(TCustomColorTable& table) const {
     for (size_t i = 0; i < table.size(); ++i) {
-        long long value = 0;
-        if (i < CustColors.size() && LineToInt(CustColors[i], value))
+        std::int32_t value = 0;
+        if (i < CustColors.size() && ParseInt32(CustColors[i], value))
             table[i] = static_cast<TColor>(value);
         else
             table[i] = 0xFFFFFF;
@@ -162,10 +469,10 @@ void TSettings::LoadCurList(TToDoList& curList, const TToDoList& toDoList) const
         byID.emplace(toDoList.ItemAt(p)->ID, toDoList.ItemAt(p));
     curList.Reserve(static_cast<int>(CurListIDs.size()));
     for (const std::string& line : CurListIDs) {
-        long long id = -1;
-        if (!LineToInt(line, id))
+        std::int32_t id = -1;
+        if (!ParseInt32(line, id))
             id = -1;
-        auto it = byID.find(static_cast<int>(id));
+        auto it = byID.find(id);
         if (it != byID.end())
             curList.Add(it->second);
     }

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,6 +44,15 @@ public:
     virtual int BoundsWidth() const = 0;
     virtual int BoundsHeight() const = 0;
     virtual void SetBounds(int left, int top, int width, int height) = 0;
+};
+
+// How reading the settings file went.
+enum class TSettingsLoad {
+    Applied,       // every property of the file was applied
+    Missing,       // no file: the defaults stand
+    Unreadable,    // the file exists but could not be read: the defaults stand
+    NotWellFormed, // the text is broken: nothing of it was applied
+    Stopped,       // a property could not be applied: it and all after it were not
 };
 
 // Every user setting, with its default. Stored in "settings.cfg" in the
@@ -93,12 +103,21 @@ public:
     const std::string& FileName() const { return FFileName; }
 
     // Reads the file; never reports a failure to the user. Returns false when
-    // the file exists but could not be read or not be applied whole.
+    // the file exists but could not be read or not be applied whole; LoadResult
+    // and LoadError then say what happened.
     bool Load();
+    TSettingsLoad LoadResult() const { return FLoadResult; }
+    const std::string& LoadError() const { return FLoadError; }
+    // Reads the text form: checks all of it first, then applies property by
+    // property and stops at the first that cannot be applied. Returns Applied,
+    // NotWellFormed or Stopped; `why` gets the line and the reason.
+    TSettingsLoad ReadText(std::string_view text, std::string* why = nullptr);
     // Writes the text form atomically.
     bool Save(std::string* error = nullptr) const;
     // The file's content as Save writes it.
     std::string FormatText() const;
+    // Every published property equal (the file name does not count).
+    bool SameValues(const TSettings& other) const;
 
     static const char* FieldCaption(TItemField field);
     static TItemField FieldByCaption(const std::string& caption);
@@ -106,6 +125,7 @@ public:
     std::vector<std::pair<std::string, bool>> ListFields() const;
     void ApplyFieldList(const std::vector<std::pair<std::string, bool>>& rows);
     bool& FieldShow(TItemField field);
+    bool FieldShow(TItemField field) const;
     int& FieldOrder(TItemField field);
 
     void GetCustomColors(TCustomColorTable& table) const;
@@ -119,4 +139,6 @@ public:
 
 private:
     std::string FFileName;
+    TSettingsLoad FLoadResult = TSettingsLoad::Missing;
+    std::string FLoadError;
 };
