@@ -1,4 +1,5 @@
 #include "app/Common.h"
+#include "platform/HelpViewer.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 
@@ -240,7 +241,5 @@ void OpenLink(const std::string& link) {
 }
 
 void OpenHelpTopic(const std::string& topic) {
-    // The help viewer arrives with the user manual; the path is already fixed.
-    std::string path = ProgramDir + "manual.chm" + topic;
-    (void)path;
+    HelpViewer().ShowTopic(ProgramDir + "manual.chm" + topic);
 }
