@@ -83,12 +83,13 @@ void TItemsPanel::UpdateItem(int Index, const std::string& Title, int Progress, 
     SyncSize();
     FLayout.SetTitle(Index, Title);
     update();
-    // A handler may change the column; go on only while the panel is still here.
+    // The handlers of the bar events may change the column: follow the panel to
+    // its new place, and stop if it is gone.
     SetBarValue(Index, TPanelPart::ProgressBar, Progress);
-    if (!StillAt(Index, panel))
+    if (!Relocate(Index, panel))
         return;
     SetBarValue(Index, TPanelPart::PriorityBar, Priority);
-    if (!StillAt(Index, panel))
+    if (!Relocate(Index, panel))
         return;
     panel->FHighlighted = Highlighted;
     SetPanelLines(Index, Lines);
@@ -302,8 +303,10 @@ TItemPanel* TItemsPanel::PanelAt(int index) const {
     return static_cast<TItemPanel*>(FLayout.Panel(index));
 }
 
-bool TItemsPanel::StillAt(int index, const TItemPanel* panel) const {
-    return PanelAt(index) == panel;
+bool TItemsPanel::Relocate(int& index, const TItemPanel* panel) const {
+    if (PanelAt(index) != panel)
+        index = IndexOf(panel);
+    return index >= 0;
 }
 
 void TItemsPanel::Raise(const TItemsPanelEvent& event, int index, const TItemPanel* panel) {

@@ -114,7 +114,8 @@ private:
     };
 
     TItemPanel* PanelAt(int index) const;
-    bool StillAt(int index, const TItemPanel* panel) const;
+    // Updates `index` to where `panel` is now; false when it is gone.
+    bool Relocate(int& index, const TItemPanel* panel) const;
     void Raise(const TItemsPanelEvent& event, int index, const TItemPanel* panel);
     void SetBarValue(int index, TPanelPart bar, int value);
     void SetPanelLines(int index, const TLines& lines);

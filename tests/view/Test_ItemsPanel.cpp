@@ -7,6 +7,8 @@
 
 #include <QtTest>
 
+#include <utility>
+
 namespace {
 
 using TLines = std::vector<std::string>;
@@ -155,7 +157,7 @@ private slots:
         QCOMPARE(Column->ItemProgress(0), 0);
     }
 
-    void aHandlerMayDeleteThePanelItReportsOn() {
+    void handlersMayChangeTheColumnDuringTheirEvent() {
         // What the window's delete command does: the panel goes inside its event.
         Column->OnDeleteClick = [](TItemsPanel* sender, int index, int) { sender->Delete(index); };
         Column->Add(1, "a", 0, 0, true, false, {});
@@ -172,6 +174,19 @@ private slots:
         Column->Add(3, "c", 0, 0, true, false, {"line"});
         QCOMPARE(Column->Count(), 1);
         QCOMPARE(Column->ItemID(0), 2);
+
+        // A panel that moves while it is filled is still filled completely.
+        bool inserted = false;
+        Column->OnProgressChange = [&](TItemsPanel* sender, int, int) {
+            if (!std::exchange(inserted, true))
+                sender->Insert(0, 9, "first", 0, 0, true, false, {});
+        };
+        Column->Add(4, "d", 10, 20, true, false, {"line"});
+        QCOMPARE(Column->Count(), 3);
+        QCOMPARE(Column->ItemID(0), 9);
+        QCOMPARE(Column->ItemID(2), 4);
+        QCOMPARE(Column->ItemPriority(2), 20);
+        QCOMPARE(Column->Panel(2)->Lines(), TLines{"line"});
     }
 
     void updateItemWithALongerTitleMovesLowerPanelsDown() {
