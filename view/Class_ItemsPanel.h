@@ -51,8 +51,8 @@ public:
 
     int Count() const { return FLayout.Count(); }
 
-    // The indexes are the panels' positions; an index out of range does nothing
-    // (Insert appends instead).
+    // The indexes are the panels' positions. An index out of range does nothing;
+    // Insert clamps it to 0..Count, so an index beyond the end appends.
     void Add(int ID, const std::string& Title, int Progress, int Priority, bool Expanded,
              bool Highlighted, const TLines& Lines);
     void Insert(int Index, int ID, const std::string& Title, int Progress, int Priority,
