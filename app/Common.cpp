@@ -24,6 +24,7 @@ TCustomColorTable CustomColorTable;
 namespace {
 
 std::function<void()> BeforeDataSave;
+std::function<void()> InstanceNotifyHandler;
 
 // What we know of one data file between its reading and its writing.
 struct TDataFileState {
@@ -231,9 +232,17 @@ bool WakeRunningInstance() {
     Instance = std::make_unique<TLocalSocketInstance>(QString::fromLatin1(InstanceCaption));
     TInstanceMessage message{WM_INSTANCE_NOTIFY, 0, 0};
     return Instance->WakeOrListen(message, [](const TInstanceMessage& m) {
-        if (m.Msg == WM_INSTANCE_NOTIFY)
-            std::fprintf(stderr, "%s %s is already loaded.\n", ProductName, ProductVersion);
+        if (m.Msg != WM_INSTANCE_NOTIFY)
+            return;
+        // Also on stderr, for whoever started the first instance from a terminal.
+        std::fprintf(stderr, "%s %s is already loaded.\n", ProductName, ProductVersion);
+        if (InstanceNotifyHandler)
+            InstanceNotifyHandler();
     });
+}
+
+void SetInstanceNotifyHandler(std::function<void()> handler) {
+    InstanceNotifyHandler = std::move(handler);
 }
 
 void OpenLink(const std::string& link) {

@@ -48,7 +48,10 @@ bool SaveChangedDataFiles();
 void SetBeforeDataSave(std::function<void()> hook);
 
 // Tells a running instance that another start happened; true when one answered.
+// Otherwise this process is the running instance from now on.
 bool WakeRunningInstance();
+// What the running instance does when another start announces itself.
+void SetInstanceNotifyHandler(std::function<void()> handler);
 
 // A date-time as the list shows it: Settings->DateTimeFormat with the user's locale.
 std::string FormatItemDate(double dateTime);

@@ -2,8 +2,12 @@
 #include "app/AutoSaver.h"
 #include "app/Common.h"
 #include "data/FormatSettings.h"
+#include "forms/Form_Main.h"
+#include "forms/Resources.h"
+#include "platform/AutoStart.h"
 #include "platform/SystemInfo.h"
 #include "platform/TerminationSignals.h"
+#include "platform/TrayIcon.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -99,21 +103,37 @@ int RunProgram(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
     QApplication::setDesktopFileName(QStringLiteral("tickwell"));
     QApplication app(argc, argv);
+    InitResources();
     QApplication::setQuitOnLastWindowClosed(false);
     // Before anyone can find us: a SIGTERM from then on ends the orderly way.
     TTerminationSignals termination;
-    QObject::connect(&termination, &TTerminationSignals::Received, &app, &QApplication::quit);
+    QObject::connect(&termination, &TTerminationSignals::Received, &app,
+                     [] { QCoreApplication::exit(0); });
 
     bool secondStart = WakeRunningInstance();
     int result = 0;
     if (!secondStart) {
         // The end of the desktop session ends the program as "Exit" does.
-        QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [&app](QSessionManager&) {
+        QObject::connect(&app, &QGuiApplication::commitDataRequest, &app, [](QSessionManager&) {
             SaveChangedDataFiles();
-            app.quit();
+            QCoreApplication::exit(0);
         });
+        TQtTrayIcon tray;
+        TXdgAutoStart autoStart;
+        TMainWindowServices services;
+        services.Tray = &tray;
+        services.AutoStart = &autoStart;
+        services.ProgramPath = ProgramFilePath();
+        auto* main = new TFrmMain(services);
+        SetBeforeDataSave([main] { main->StoreWindowState(); });
+        SetInstanceNotifyHandler([main] { main->InstanceNotify(); });
+        main->show();
         TAutoSaver autoSaver;
         result = app.exec();
+        // The window stores its state into the settings before they are written.
+        SetInstanceNotifyHandler(nullptr);
+        SetBeforeDataSave(nullptr);
+        delete main;
     }
     // A second start changed nothing, and writing back what it read could
     // overwrite what the running instance saved since.

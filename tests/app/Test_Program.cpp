@@ -106,6 +106,28 @@ TEST_F(ProgramTest, UnreadableListIsKeptAndTheOtherFilesAreWritten) {
     EXPECT_TRUE(fs::is_regular_file(data / "settings.cfg"));
 }
 
+TEST_F(ProgramTest, WindowStateAndCurrentListAreStoredAtTheEnd) {
+    fs::create_directories(data);
+    WriteFile(data / "list.cfg", ItemsFile);
+    WriteFile(data / "categories.cfg", CategoriesFile);
+    WriteFile(data / "settings.cfg", "object TSettings\r\n"
+                                     "  Left = 120\r\n  Top = 90\r\n  Width = 260\r\n"
+                                     "  Height = 380\r\n  FirstTimeRun = False\r\n"
+                                     "  RolledUp = True\r\n  ButtonsHidden = True\r\n"
+                                     "  CurListIDs.Strings = (\r\n    '5'\r\n    '7'\r\n"
+                                     "    '0')\r\nend\r\n");
+    ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err"), 0) << ReadFile(tmp.Path / "err");
+    std::string settings = ReadFile(data / "settings.cfg");
+    for (const char* line :
+         {"  Left = 120\r\n", "  Top = 90\r\n", "  Width = 260\r\n", "  Height = 380\r\n",
+          "  RolledUp = True\r\n", "  ButtonsHidden = True\r\n",
+          "  CurListIDs.Strings = (\r\n    '5'\r\n    '0')\r\n"})
+        EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
+    EXPECT_EQ(ReadFile(data / "list.cfg"), ItemsFile);
+    // AutoRun is on by default: the entry is written at the end.
+    EXPECT_TRUE(fs::exists(runtime / "config" / "autostart" / "Tickwell.desktop"));
+}
+
 TEST_F(ProgramTest, CommandLineOptions) {
     struct Case {
         std::vector<std::string> args;

@@ -3,36 +3,22 @@
 #include "data/Class_Settings.h"
 #include "data/Class_ToDoList.h"
 
+#include "tests/support/ProgramRunner.h"
+
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
-#include <dirent.h>
-#include <fcntl.h>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 
 namespace {
 
-using namespace std::chrono_literals;
-
 std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return ReadFile(path);
 }
-
 void WriteBytes(const std::string& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
+    WriteFile(path, bytes);
 }
 
 bool Exists(const std::string& path) {
@@ -40,84 +26,35 @@ bool Exists(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-bool FolderHasEntries(const std::string& path) {
-    DIR* dir = opendir(path.c_str());
-    if (!dir)
-        return false;
-    bool any = false;
-    while (dirent* e = readdir(dir))
-        if (std::string(e->d_name) != "." && std::string(e->d_name) != "..")
-            any = true;
-    closedir(dir);
-    return any;
-}
-
 class SettingsFile : public ::testing::Test {
 protected:
     void SetUp() override {
-        char tmpl[] = "/tmp/tickwell-settingsfile-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        FRoot = tmpl;
-        FData = FRoot + "/data";
-        FRuntime = FRoot + "/runtime";
-        ASSERT_EQ(mkdir(FData.c_str(), 0700), 0);
-        ASSERT_EQ(mkdir(FRuntime.c_str(), 0700), 0);
-        ASSERT_EQ(chmod(FRuntime.c_str(), 0700), 0);
+        FData = (FTmp.Path / "data").string();
+        FRuntime = FTmp.Path / "runtime";
+        fs::create_directories(FData);
+        fs::create_directories(FRuntime);
+        fs::permissions(FRuntime, fs::perms::owner_all, fs::perm_options::replace);
     }
-    void TearDown() override { std::system(("rm -rf '" + FRoot + "'").c_str()); }
 
     std::string Data(const std::string& name) const { return FData + "/" + name; }
 
-    // Starts the program on the data folder, lets it settle, ends it with
-    // SIGTERM and returns its exit status; its stderr goes to Stderr.
+    // Starts the program on the data folder, waits until it is up, ends it
+    // with SIGTERM and returns its exit status; its output goes to Stderr.
     int RunAndTerminate() {
-        const std::string errPath = FRoot + "/stderr.txt";
-        pid_t pid = fork();
-        if (pid == 0) {
-            int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-            if (fd >= 0)
-                dup2(fd, 2);
-            setenv("XDG_RUNTIME_DIR", FRuntime.c_str(), 1);
-            setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            // Keep the user's own desktop folders out of reach.
-            setenv("HOME", FRoot.c_str(), 1);
-            setenv("XDG_CONFIG_HOME", (FRoot + "/config").c_str(), 1);
-            setenv("XDG_DATA_HOME", (FRoot + "/share").c_str(), 1);
-            execl(TICKWELL_BIN, TICKWELL_BIN, "--data-dir", FData.c_str(), (char*)nullptr);
-            _exit(127);
-        }
-        EXPECT_GT(pid, 0);
-        if (pid <= 0)
-            return -1;
-        // The instance socket shows the program is up; give it a moment more
-        // to reach its event loop, where SIGTERM ends it the orderly way.
-        int status = 0;
-        for (int i = 0; i < 200 && !FolderHasEntries(FRuntime); ++i) {
-            if (waitpid(pid, &status, WNOHANG) == pid) {
-                Stderr = ReadBytes(errPath);
-                ADD_FAILURE() << "the program ended on its own: " << Stderr;
-                return -1;
-            }
-            std::this_thread::sleep_for(50ms);
-        }
-        std::this_thread::sleep_for(1s);
-        kill(pid, SIGTERM);
-        pid_t done = 0;
-        for (int i = 0; i < 300 && done == 0; ++i) {
-            done = waitpid(pid, &status, WNOHANG);
-            if (done == 0)
-                std::this_thread::sleep_for(50ms);
-        }
-        if (done != pid) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            ADD_FAILURE() << "the program did not end within 15 s of SIGTERM";
-        }
+        const fs::path errPath = FTmp.Path / "stderr.txt";
+        TProgram program(FRuntime, {"--data-dir", FData}, errPath);
+        bool up = WaitFor([&] { return InstanceListening(FRuntime); });
+        EXPECT_TRUE(up) << "the program did not come up";
+        program.Terminate();
+        int status = program.Wait(std::chrono::seconds(15));
         Stderr = ReadBytes(errPath);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        EXPECT_NE(status, -1) << "the program did not end within 15 s of SIGTERM";
+        return status;
     }
 
-    std::string FRoot, FData, FRuntime;
+    TTempDir FTmp;
+    std::string FData;
+    fs::path FRuntime;
     std::string Stderr;
 };
 

@@ -52,6 +52,9 @@ public:
         FPid = fork();
         if (FPid == 0) {
             setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
+            // Keeps the autostart entry out of the user's own configuration.
+            setenv("XDG_CONFIG_HOME", (runtimeDir / "config").c_str(), 1);
+            setenv("XDG_DATA_HOME", (runtimeDir / "share").c_str(), 1);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (fd >= 0) {

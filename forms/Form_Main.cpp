@@ -1,0 +1,857 @@
+#include "forms/Form_Main.h"
+#include "app/Common.h"
+#include "forms/ClickLabel.h"
+#include "forms/Resources.h"
+#include "platform/AutoStart.h"
+#include "platform/DesktopWindow.h"
+#include "platform/TrayIcon.h"
+#include "view/Class_ItemsPanel.h"
+#include "view/ListTexts.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QScreen>
+#include <QToolButton>
+#include <QWindow>
+
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+QColor ToQColor(TColor c) {
+    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
+}
+
+QFont FormFont(int pixelSize, bool bold = false) {
+    QFont font(QStringLiteral("Tahoma"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// A tool-button picture: its magenta pixels are transparent.
+QIcon ToolGlyph(const char* name) {
+    QImage image(QStringLiteral(":/glyphs/") + QLatin1String(name));
+    QPixmap pixmap = QPixmap::fromImage(image);
+    if (!image.isNull())
+        pixmap.setMask(pixmap.createMaskFromColor(QColor(255, 0, 255)));
+    return QIcon(pixmap);
+}
+
+Qt::Edges EdgesOf(THitArea area) {
+    switch (area) {
+    case THitArea::Left:
+        return Qt::LeftEdge;
+    case THitArea::Right:
+        return Qt::RightEdge;
+    case THitArea::Top:
+        return Qt::TopEdge;
+    case THitArea::Bottom:
+        return Qt::BottomEdge;
+    case THitArea::TopLeft:
+        return Qt::TopEdge | Qt::LeftEdge;
+    case THitArea::TopRight:
+        return Qt::TopEdge | Qt::RightEdge;
+    case THitArea::BottomLeft:
+        return Qt::BottomEdge | Qt::LeftEdge;
+    case THitArea::BottomRight:
+        return Qt::BottomEdge | Qt::RightEdge;
+    case THitArea::Client:
+        break;
+    }
+    return {};
+}
+
+Qt::CursorShape CursorOf(THitArea area) {
+    switch (area) {
+    case THitArea::Left:
+    case THitArea::Right:
+        return Qt::SizeHorCursor;
+    case THitArea::Top:
+    case THitArea::Bottom:
+        return Qt::SizeVerCursor;
+    case THitArea::TopLeft:
+    case THitArea::BottomRight:
+        return Qt::SizeFDiagCursor;
+    case THitArea::TopRight:
+    case THitArea::BottomLeft:
+        return Qt::SizeBDiagCursor;
+    case THitArea::Client:
+        break;
+    }
+    return Qt::ArrowCursor;
+}
+
+constexpr int ScrollRepeatMs = 15;
+
+} // namespace
+
+THitArea HitTestEdges(int x, int y, int width, int height, bool rolledUp) {
+    THitArea area = THitArea::Client;
+    if (x < 5)
+        area = THitArea::Left;
+    else if (x > width - 5)
+        area = THitArea::Right;
+    if (rolledUp)
+        return area;
+    if (x < 5 && y < 5)
+        return THitArea::TopLeft;
+    if (x > width - 5 && y < 5)
+        return THitArea::TopRight;
+    if (x < 5 && y > height - 5)
+        return THitArea::BottomLeft;
+    if (x > width - 5 && y > height - 5)
+        return THitArea::BottomRight;
+    if (y < 5)
+        return THitArea::Top;
+    if (y > height - 5)
+        return THitArea::Bottom;
+    return area;
+}
+
+int OpacityToAlpha(int opacity) {
+    long double alpha = static_cast<long double>(opacity) / 100.0L * 255.0L;
+    long double rounded = std::nearbyint(alpha); // the default mode rounds halves to even
+    if (rounded > 255)
+        return 255;
+    if (rounded < 0)
+        return 0;
+    return static_cast<int>(rounded);
+}
+
+struct TFrmMain::TItemContext {
+    explicit TItemContext(const TFrmMain& form)
+        : Context{*Settings, *CategoryList, form.Clock(), FormatItemDate} {}
+    TItemTextContext Context;
+};
+
+TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), FServices(services) {
+    InitResources();
+    // 1-2: identity and the tray hint.
+    setWindowTitle(QString::fromLatin1(InstanceCaption));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setMouseTracking(true);
+    setFont(FormFont(11));
+    resize(DesignWidth, DesignHeight);
+    setMinimumSize(MinWidth, MinHeight);
+    CreateControls();
+    CreateMenus();
+    if (FServices.Tray) {
+        FServices.Tray->SetHint(QString::fromLatin1(ApplicationTitle));
+        FServices.Tray->SetMenu(PopTray);
+        FServices.Tray->OnLeftClick = [this] { BringAppToFront(); };
+        FServices.Tray->ShowIcon();
+    }
+    // 3-5
+    LastDate = Clock().Today();
+    CurList = new TToDoList(std::string(), TOwnership::Refers);
+    LoadGlyph(ImgMin, "MIN");
+    LoadGlyph(ImgUp, "SCROLLUP");
+    LoadGlyph(ImgDown, "SCROLLDOWN");
+    // 6: the column and its events.
+    PnlItems = new TItemsPanel(this);
+    // Edit and delete arrive with the item commands.
+    PnlItems->OnExpandFoldClick = [this](TItemsPanel*, int index, int id) {
+        PanelExpandFoldClick(index, id);
+    };
+    PnlItems->OnHighlightClick = [this](TItemsPanel*, int index, int id) {
+        PanelHighlightClick(index, id);
+    };
+    PnlItems->OnProgressChange = [this](TItemsPanel*, int index, int id) {
+        PanelProgressChange(index, id);
+    };
+    PnlItems->OnPriorityChange = [this](TItemsPanel*, int index, int id) {
+        PanelPriorityChange(index, id);
+    };
+    PnlItems->lower();
+    // 7: the native window exists from here on, so its flags can be set.
+    winId();
+    ApplyTopMost();
+    UpdateTopMostChecks();
+    // 8-9
+    Settings->ApplyBounds(*this);
+    KeepReachable();
+    SavedHeight = Settings->Height;
+    // 10-14
+    Settings->LoadCurList(*CurList, *ToDoList);
+    ApplySettings();
+    ApplyRollState();
+    ApplyButtonsState();
+    RefreshList();
+    // 15: the first start shows the window at once; the tour opens here once it exists.
+    if (Settings->FirstTimeRun) {
+        show();
+        repaint();
+        Settings->FirstTimeRun = false;
+    }
+    TimerDate = new QTimer(this);
+    TimerDate->setInterval(30000);
+    connect(TimerDate, &QTimer::timeout, this, &TFrmMain::TimerDateTimer);
+    TimerDate->start();
+    FScrollTimer.setInterval(ScrollRepeatMs);
+    connect(&FScrollTimer, &QTimer::timeout, this, [this] {
+        if (!(QGuiApplication::mouseButtons() & Qt::LeftButton)) {
+            FScrollTimer.stop();
+            update();
+            return;
+        }
+        PnlItems->Scroll(FScrollUp);
+    });
+    qApp->installEventFilter(this);
+}
+
+TFrmMain::~TFrmMain() {
+    qApp->removeEventFilter(this);
+    // 1-3
+    StoreWindowState();
+    // 4: rewritten at every end, so a removed entry comes back while the setting is on.
+    if (FServices.AutoStart) {
+        std::string error;
+        bool ok = Settings->AutoRun ? FServices.AutoStart->Enable(FServices.ProgramPath, &error)
+                                    : FServices.AutoStart->Disable(&error);
+        if (!ok)
+            std::fprintf(stderr, "Tickwell: cannot update the autostart entry: %s\n",
+                         error.c_str());
+    }
+    // 5
+    delete CurList;
+    CurList = nullptr;
+    delete PnlItems;
+    PnlItems = nullptr;
+    if (FServices.Tray) {
+        FServices.Tray->SetMenu(nullptr);
+        FServices.Tray->OnLeftClick = nullptr;
+    }
+}
+
+void TFrmMain::StoreWindowState() {
+    Settings->StoreCurList(*CurList);
+    Settings->StoreBounds(*this);
+    if (Settings->RolledUp)
+        Settings->Height = SavedHeight;
+}
+
+const TClock& TFrmMain::Clock() const {
+    return FServices.Clock ? *FServices.Clock : SystemClock();
+}
+
+// ---- bounds ----
+
+int TFrmMain::BoundsLeft() const {
+    return isVisible() ? frameGeometry().x() : pos().x();
+}
+int TFrmMain::BoundsTop() const {
+    return isVisible() ? frameGeometry().y() : pos().y();
+}
+
+void TFrmMain::SetBounds(int left, int top, int width, int height) {
+    move(left, top);
+    resize(std::max(width, minimumWidth()), std::max(height, minimumHeight()));
+    Relayout(); // a hidden window gets its resize event only when shown
+}
+
+void TFrmMain::KeepReachable() {
+    // A place on a monitor that is gone leaves no way to reach a borderless
+    // window without a taskbar entry: at least 40 x 20 pixels of the title
+    // strip must lie on some screen.
+    QRect strip(x(), y(), width(), TitleHeight);
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QRect part = strip.intersected(screen->availableGeometry());
+        if (part.width() >= 40 && part.height() >= 20)
+            return;
+    }
+    QScreen* primary = QGuiApplication::primaryScreen();
+    if (!primary)
+        return;
+    QRect area = primary->availableGeometry();
+    int left = std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - width()));
+    int top = std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - height()));
+    move(left, top);
+}
+
+// ---- controls ----
+
+void TFrmMain::CreateControls() {
+    auto image = [this](int w, int h) {
+        auto* label = new QLabel(this);
+        label->resize(w, h);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        return label;
+    };
+    auto cover = [this](QLabel* img, const QString& hint) {
+        auto* label = new TClickLabel(this);
+        label->resize(img->size());
+        label->setToolTip(hint);
+        return label;
+    };
+    LblCaption = new QLabel(this);
+    LblCaption->setFont(FormFont(13, true));
+    LblCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    LblCaption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    // The window moves and resizes by presses that land on the caption.
+    LblCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
+    LblCaption->setText(QStringLiteral("My To-Do List"));
+
+    ImgRoll = image(18, 18);
+    ImgMin = image(18, 18);
+    ImgBtn = image(18, 18);
+    LblRoll = cover(ImgRoll, QStringLiteral("Roll up"));
+    LblMin = cover(ImgMin, QStringLiteral("Minimize to Tray"));
+    LblBtn = cover(ImgBtn, QStringLiteral("Hide buttons"));
+    connect(LblRoll, &TClickLabel::Clicked, this, &TFrmMain::LblRollClick);
+    connect(LblBtn, &TClickLabel::Clicked, this, &TFrmMain::LblBtnClick);
+    connect(LblMin, &TClickLabel::Clicked, this, &TFrmMain::LblMinClick);
+    connect(LblRoll, &TClickLabel::Entered, this,
+            [this] { LoadGlyph(ImgRoll, Settings->RolledUp ? "ROLLDOWN_HOT" : "ROLLUP_HOT"); });
+    connect(LblRoll, &TClickLabel::Left, this,
+            [this] { LoadGlyph(ImgRoll, Settings->RolledUp ? "ROLLDOWN" : "ROLLUP"); });
+    connect(LblBtn, &TClickLabel::Entered, this, [this] {
+        LoadGlyph(ImgBtn, Settings->ButtonsHidden ? "SHOWBUTTONS_HOT" : "HIDEBUTTONS_HOT");
+    });
+    connect(LblBtn, &TClickLabel::Left, this,
+            [this] { LoadGlyph(ImgBtn, Settings->ButtonsHidden ? "SHOWBUTTONS" : "HIDEBUTTONS"); });
+    connect(LblMin, &TClickLabel::Entered, this, [this] { LoadGlyph(ImgMin, "MIN_HOT"); });
+    connect(LblMin, &TClickLabel::Left, this, [this] { LoadGlyph(ImgMin, "MIN"); });
+
+    auto tool = [this](const char* glyph, const QString& hint) {
+        auto* button = new QToolButton(this);
+        button->setAutoRaise(true);
+        button->resize(25, 25);
+        button->setIconSize(QSize(16, 16));
+        button->setIcon(ToolGlyph(glyph));
+        button->setToolTip(hint);
+        button->setCursor(Qt::PointingHandCursor);
+        button->setFocusPolicy(Qt::NoFocus);
+        return button;
+    };
+    SpdBtnAdd = tool("ADD", QStringLiteral("Add a to-do item"));
+    SpdBtnCateg = tool("CATEGORIES", QStringLiteral("Manage categories"));
+    SpdBtnFilter = tool("FILTER", QStringLiteral("Filter list by deadline"));
+    SpdBtnSort = tool("SORT", QStringLiteral("Sort list"));
+    SpdBtnExtras = tool("EXTRAS", QStringLiteral("Extras"));
+    SpdBtnSettings = tool("SETTINGS", QStringLiteral("Change settings"));
+    // Their commands arrive with the item commands and the dialogs.
+    SpdBtnAdd->setEnabled(false);
+    SpdBtnCateg->setEnabled(false);
+    SpdBtnSettings->setEnabled(false);
+    for (QToolButton* button : {SpdBtnFilter, SpdBtnSort, SpdBtnExtras})
+        connect(button, &QToolButton::clicked, this, [this, button] { PopUpMenus(button); });
+
+    ImgUp = image(25, 25);
+    ImgDown = image(25, 25);
+    LblUp = cover(ImgUp, QStringLiteral("Scroll up"));
+    LblDown = cover(ImgDown, QStringLiteral("Scroll down"));
+    for (TClickLabel* label : {LblUp, LblDown}) {
+        connect(label, &TClickLabel::Pressed, this,
+                [this, label](QMouseEvent* e) { ScrollList(label, e->button()); });
+        connect(label, &TClickLabel::Released, this, [this](QMouseEvent*) {
+            FScrollTimer.stop();
+            update();
+        });
+    }
+    connect(LblUp, &TClickLabel::Entered, this, [this] { LoadGlyph(ImgUp, "SCROLLUP_HOT"); });
+    connect(LblUp, &TClickLabel::Left, this, [this] { LoadGlyph(ImgUp, "SCROLLUP"); });
+    connect(LblDown, &TClickLabel::Entered, this, [this] { LoadGlyph(ImgDown, "SCROLLDOWN_HOT"); });
+    connect(LblDown, &TClickLabel::Left, this, [this] { LoadGlyph(ImgDown, "SCROLLDOWN"); });
+    LayoutControls();
+}
+
+void TFrmMain::CreateMenus() {
+    auto later = [](QMenu* menu, const QString& caption) {
+        // The command of this entry arrives with a later part of the program.
+        QAction* action = menu->addAction(caption);
+        action->setEnabled(false);
+        return action;
+    };
+    PopFilter = new QMenu(this);
+    for (const char* caption : {"Show All Items", "Show Overdue Items",
+                                "Show Items with No Deadline", "Highlighted Items Only"})
+        later(PopFilter, QString::fromLatin1(caption));
+    PopFilter->addSeparator();
+    for (const char* caption :
+         {"Due by Today", "Due by Tomorrow", "Due by This Week", "Due by Next Week", "Due by ..."})
+        later(PopFilter, QString::fromLatin1(caption));
+
+    PopSort = new QMenu(this);
+    for (const char* caption :
+         {"Sort by Priority", "Sort by Deadline", "Sort by Progress", "Sort by Item Title",
+          "Sort by Category", "Sort by Date of Creation", "Sort by Date of Edition"})
+        later(PopSort, QString::fromLatin1(caption));
+    PopSort->addSeparator();
+    later(PopSort, QStringLiteral("Reverse Order"));
+
+    auto addHelp = [this, later](QMenu* menu) {
+        QMenu* help = menu->addMenu(QStringLiteral("Help"));
+        help->addAction(QStringLiteral("User Manual"), this, [] { OpenHelpTopic("::/index.htm"); });
+        later(help, QStringLiteral("Getting Started Tour"));
+        help->addSeparator();
+        later(help, QStringLiteral("Product Online"));
+        later(help, QStringLiteral("Technical Support"));
+    };
+
+    PopExtras = new QMenu(this);
+    QMenu* themes = PopExtras->addMenu(QStringLiteral("Change Theme"));
+    for (const char* caption :
+         {"Blue wave", "Greenery", "Golden autumn", "Metallic", "Warm embrace"})
+        later(themes, QString::fromLatin1(caption));
+    QMenu* exchange = PopExtras->addMenu(QStringLiteral("Import / Export"));
+    later(exchange, QStringLiteral("Save the Current List as ..."));
+    later(exchange, QStringLiteral("Save All Items as ..."));
+    exchange->addSeparator();
+    later(exchange, QStringLiteral("Load List from ..."));
+    later(exchange, QStringLiteral("Append List from ..."));
+    exchange->addSeparator();
+    later(exchange, QStringLiteral("Export as Text File"));
+    QMenu* expandFold = PopExtras->addMenu(QStringLiteral("Expand / Fold"));
+    PopExtrasExpand =
+        expandFold->addAction(QStringLiteral("Expand All"), this, [this] { ExpandFoldList(true); });
+    PopExtrasFold =
+        expandFold->addAction(QStringLiteral("Fold All"), this, [this] { ExpandFoldList(false); });
+    PopExtrasTopMost =
+        PopExtras->addAction(QStringLiteral("Always on Top"), this, &TFrmMain::ToggleTopMost);
+    PopExtrasTopMost->setCheckable(true);
+    PopExtras->addSeparator();
+    later(PopExtras, QStringLiteral("About"));
+    addHelp(PopExtras);
+    PopExtras->addAction(QStringLiteral("Exit"), this, &TFrmMain::ExitApp);
+
+    PopTray = new QMenu(this);
+    PopTray->addAction(QStringLiteral("Bring to Front"), this, &TFrmMain::BringAppToFront);
+    PopTrayTopMost =
+        PopTray->addAction(QStringLiteral("Always on Top"), this, &TFrmMain::ToggleTopMost);
+    PopTrayTopMost->setCheckable(true);
+    PopTray->addSeparator();
+    later(PopTray, QStringLiteral("About"));
+    addHelp(PopTray);
+    PopTray->addAction(QStringLiteral("Exit"), this, &TFrmMain::ExitApp);
+}
+
+void TFrmMain::LayoutControls() {
+    // Design places in the 277 x 390 form, kept at their anchored edges.
+    const int w = width();
+    const int h = height();
+    const int right = DesignWidth - w;   // shift of right-anchored controls
+    const int bottom = DesignHeight - h; // shift of bottom-anchored controls
+    LblCaption->setGeometry(8, 3, 187 - right, 24);
+    ImgBtn->move(209 - right, 7);
+    ImgRoll->move(231 - right, 7);
+    ImgMin->move(253 - right, 7);
+    LblBtn->move(ImgBtn->pos());
+    LblRoll->move(ImgRoll->pos());
+    LblMin->move(ImgMin->pos());
+    int x = 8;
+    for (QToolButton* button :
+         {SpdBtnAdd, SpdBtnCateg, SpdBtnFilter, SpdBtnSort, SpdBtnExtras, SpdBtnSettings}) {
+        button->move(x, 359 - bottom);
+        x += 25;
+    }
+    ImgUp->move(220 - right, 359 - bottom);
+    ImgDown->move(245 - right, 359 - bottom);
+    LblUp->move(ImgUp->pos());
+    LblDown->move(ImgDown->pos());
+}
+
+void TFrmMain::Relayout() {
+    LayoutControls();
+    if (PnlItems) {
+        // The column is anchored to all four edges.
+        int m = Settings->MarginSpacing;
+        PnlItems->setGeometry(m + 1, TitleHeight + m, width() - 2 * m - 2, PnlItems->height());
+        if (!Settings->RolledUp)
+            FitItemsPanel();
+    }
+}
+
+void TFrmMain::resizeEvent(QResizeEvent* event) {
+    Relayout();
+    QWidget::resizeEvent(event);
+}
+
+void TFrmMain::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    QColor border = ToQColor(Settings->BorderColor);
+    QColor back = ToQColor(Settings->BackColor);
+    p.fillRect(rect(), back);
+    // The title strip is 41 high; the body lies over its lower part.
+    p.fillRect(QRect(0, 0, width(), 41), border);
+    QRect body(0, TitleHeight, width(), height() - TitleHeight);
+    p.fillRect(body, back);
+    p.setPen(border);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(body.adjusted(0, 0, -1, -1));
+}
+
+// ---- glyphs, roll and buttons ----
+
+void TFrmMain::LoadGlyph(QLabel* image, const char* resourceName) {
+    // Read anew on each call; the bottom-left pixel's colour is transparent.
+    QImage picture(QStringLiteral(":/glyphs/") + QLatin1String(resourceName));
+    if (picture.isNull()) {
+        image->clear();
+        return;
+    }
+    QColor key = picture.pixelColor(0, picture.height() - 1);
+    QPixmap pixmap = QPixmap::fromImage(picture);
+    pixmap.setMask(pixmap.createMaskFromColor(key));
+    image->setPixmap(pixmap);
+}
+
+bool TFrmMain::IsMouseOverImage(QLabel* image) const {
+    QPoint p = image->mapFromGlobal(QCursor::pos());
+    return p.x() >= 0 && p.x() < image->width() && p.y() >= 0 && p.y() < image->height();
+}
+
+void TFrmMain::SetToolButtonsVisible(bool visible) {
+    for (QWidget* w : std::initializer_list<QWidget*>{SpdBtnAdd, SpdBtnCateg, SpdBtnFilter,
+                                                      SpdBtnSort, SpdBtnExtras, SpdBtnSettings,
+                                                      ImgUp, ImgDown, LblUp, LblDown})
+        w->setVisible(visible);
+}
+
+void TFrmMain::LblRollClick() {
+    Settings->RolledUp = !Settings->RolledUp;
+    ApplyRollState();
+}
+
+void TFrmMain::ApplyRollState() {
+    ImgBtn->setVisible(!Settings->RolledUp);
+    LblBtn->setVisible(!Settings->RolledUp);
+    if (Settings->RolledUp) {
+        LoadGlyph(ImgRoll, IsMouseOverImage(ImgRoll) ? "ROLLDOWN_HOT" : "ROLLDOWN");
+        SetToolButtonsVisible(false);
+        SavedHeight = height();
+        setMinimumHeight(0);
+        resize(width(), TitleHeight);
+        Relayout();
+        LblRoll->setToolTip(QStringLiteral("Roll down"));
+    } else {
+        LoadGlyph(ImgRoll, IsMouseOverImage(ImgRoll) ? "ROLLUP_HOT" : "ROLLUP");
+        SetToolButtonsVisible(!Settings->ButtonsHidden);
+        setMinimumHeight(MinHeight);
+        resize(width(), std::max(SavedHeight, MinHeight));
+        Relayout();
+        LblRoll->setToolTip(QStringLiteral("Roll up"));
+        FitItemsPanel();
+    }
+}
+
+void TFrmMain::LblBtnClick() {
+    Settings->ButtonsHidden = !Settings->ButtonsHidden;
+    ApplyButtonsState();
+}
+
+void TFrmMain::ApplyButtonsState() {
+    SetToolButtonsVisible(!(Settings->RolledUp || Settings->ButtonsHidden));
+    FitItemsPanel();
+    bool hot = IsMouseOverImage(ImgBtn);
+    if (Settings->ButtonsHidden) {
+        LoadGlyph(ImgBtn, hot ? "SHOWBUTTONS_HOT" : "SHOWBUTTONS");
+        LblBtn->setToolTip(QStringLiteral("Show buttons"));
+    } else {
+        LoadGlyph(ImgBtn, hot ? "HIDEBUTTONS_HOT" : "HIDEBUTTONS");
+        LblBtn->setToolTip(QStringLiteral("Hide buttons"));
+    }
+}
+
+// ---- tray ----
+
+void TFrmMain::ShowMainWindow(bool visible) {
+    if (visible) {
+        showNormal();
+        return;
+    }
+    // Without a tray the icon could not bring the window back: iconify instead.
+    if (FServices.Tray && FServices.Tray->Available())
+        hide();
+    else
+        showMinimized();
+}
+
+void TFrmMain::LblMinClick() {
+    ShowMainWindow(false);
+    if (FServices.Tray)
+        FServices.Tray->ShowBalloon(QStringLiteral("Tickwell is here!"),
+                                    QStringLiteral("Click this icon to restore Tickwell."));
+}
+
+void TFrmMain::BringAppToFront() {
+    ShowMainWindow(true);
+    QWidget* active = QApplication::activeModalWidget();
+    QWidget* target = active ? active : this;
+    target->raise();
+    target->activateWindow();
+}
+
+void TFrmMain::InstanceNotify() {
+    if (FServices.Tray)
+        FServices.Tray->ShowBalloon(
+            QStringLiteral("Tickwell Already Loaded"),
+            QStringLiteral("%1 %2 is already loaded.\rYou can only run one instance of this "
+                           "program.")
+                .arg(QString::fromLatin1(ProductName), QString::fromLatin1(ProductVersion)));
+}
+
+// ---- menus, top-most, keys, end ----
+
+void TFrmMain::PopUpMenus(QToolButton* button) {
+    QMenu* menu = button == SpdBtnFilter ? PopFilter : button == SpdBtnSort ? PopSort : PopExtras;
+    menu->popup(button->mapToGlobal(QPoint(0, button->height())));
+}
+
+void TFrmMain::ApplyTopMost() {
+    // Toggled on the native window: no hiding, re-creating, moving or resizing.
+    if (QWindow* window = windowHandle())
+        window->setFlag(Qt::WindowStaysOnTopHint, Settings->TopMost);
+}
+
+void TFrmMain::UpdateTopMostChecks() {
+    PopExtrasTopMost->setChecked(Settings->TopMost);
+    PopTrayTopMost->setChecked(Settings->TopMost);
+}
+
+void TFrmMain::ToggleTopMost() {
+    Settings->TopMost = !Settings->TopMost;
+    ApplyTopMost();
+    UpdateTopMostChecks();
+}
+
+bool TFrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
+    bool consumed = false;
+    if (key == Qt::Key_F4 && (modifiers & ~Qt::KeypadModifier) == Qt::AltModifier &&
+        QGuiApplication::mouseButtons() == Qt::NoButton)
+        consumed = true;
+    if (key == Qt::Key_F1) {
+        OpenHelpTopic("::/index.htm");
+        consumed = true;
+    }
+    return consumed;
+}
+
+void TFrmMain::ExitApp() {
+    FExiting = true;
+    // exit() rather than quit(): quit() would first ask the windows to close.
+    QCoreApplication::exit(0);
+}
+
+void TFrmMain::closeEvent(QCloseEvent* event) {
+    // Only "Exit" and the end of the session end the program.
+    if (FExiting)
+        event->accept();
+    else
+        event->ignore();
+}
+
+void TFrmMain::TimerDateTimer() {
+    double today = Clock().Today();
+    if (std::trunc(LastDate) != std::trunc(today)) {
+        LastDate = today;
+        RefreshList();
+    }
+}
+
+// ---- list view ----
+
+void TFrmMain::RefreshList() {
+    TItemContext texts(*this);
+    PnlItems->Clear();
+    std::vector<std::string> lines;
+    for (int i = 0; i < CurList->Count(); ++i) {
+        TToDoItem* item = CurList->ItemAt(i);
+        BuildItemLines(*item, lines, texts.Context);
+        PnlItems->Add(item->ID, item->Title, item->Progress, item->Priority, item->Expanded,
+                      IsItemHighlighted(*item, texts.Context), lines);
+    }
+}
+
+void TFrmMain::ApplyColors() {
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Window, ToQColor(Settings->BackColor));
+    setPalette(palette);
+    PnlItems->SetHighlightColor(Settings->HighlightColor);
+    update();
+}
+
+void TFrmMain::FitItemsPanel() {
+    int m = Settings->MarginSpacing;
+    int bodyHeight = height() - TitleHeight;
+    int h = bodyHeight - 2 * m - 1;
+    if (!Settings->ButtonsHidden)
+        h -= height() - SpdBtnAdd->y();
+    PnlItems->resize(PnlItems->width(), h);
+}
+
+int TFrmMain::OpacityToAlpha() const {
+    return ::OpacityToAlpha(Settings->Opacity);
+}
+
+void TFrmMain::ApplySettings() {
+    int m = Settings->MarginSpacing;
+    ApplyColors();
+    PnlItems->setGeometry(m + 1, TitleHeight + m, width() - 2 * m - 2, PnlItems->height());
+    FitItemsPanel();
+    PnlItems->SetItemSpacing(Settings->ItemSpacing);
+    PnlItems->SetLineSpacing(Settings->LineSpacing);
+    PnlItems->SetTitleFont(Settings->TitleFont);
+    PnlItems->SetLinesFont(Settings->FieldsFont);
+    setWindowOpacity(OpacityToAlpha() / 255.0);
+    LblCaption->setText(QString::fromStdString(Settings->ListCaption));
+    TItemContext texts(*this);
+    std::vector<std::string> lines;
+    for (int i = 0; i < PnlItems->Count(); ++i) {
+        TToDoItem* item = CurList->FindItem(PnlItems->ItemID(i));
+        if (!item)
+            continue;
+        BuildItemLines(*item, lines, texts.Context);
+        PnlItems->SetLines(i, lines);
+        PnlItems->SetHighlighted(i, IsItemHighlighted(*item, texts.Context));
+    }
+}
+
+void TFrmMain::ScrollList(TClickLabel* label, Qt::MouseButton button) {
+    if (button != Qt::LeftButton)
+        return;
+    FScrollUp = label == LblUp;
+    PnlItems->Scroll(FScrollUp);
+    FScrollTimer.start(); // goes on while the button is held
+}
+
+void TFrmMain::wheelEvent(QWheelEvent* event) {
+    FWheelRemainder += event->angleDelta().y();
+    while (FWheelRemainder >= 120) {
+        PnlItems->Scroll(true);
+        FWheelRemainder -= 120;
+    }
+    while (FWheelRemainder <= -120) {
+        PnlItems->Scroll(false);
+        FWheelRemainder += 120;
+    }
+    event->accept();
+}
+
+void TFrmMain::ExpandFoldList(bool expand) {
+    for (int i = 0; i < PnlItems->Count(); ++i) {
+        PnlItems->SetExpanded(i, expand);
+        if (TToDoItem* item = CurList->FindItem(PnlItems->ItemID(i)))
+            item->Expanded = expand;
+    }
+}
+
+void TFrmMain::PanelExpandFoldClick(int index, int id) {
+    TToDoItem* item = CurList->FindItem(id);
+    if (!item)
+        return;
+    item->Expanded = !item->Expanded;
+    PnlItems->SetExpanded(index, item->Expanded);
+}
+
+void TFrmMain::PanelHighlightClick(int index, int id) {
+    TToDoItem* item = CurList->FindItem(id);
+    if (!item)
+        return;
+    item->Highlight = !item->Highlight;
+    TItemContext texts(*this);
+    PnlItems->SetHighlighted(index, IsItemHighlighted(*item, texts.Context));
+}
+
+void TFrmMain::PanelPriorityChange(int index, int id) {
+    if (TToDoItem* item = CurList->FindItem(id))
+        item->Priority = PnlItems->ItemPriority(index);
+}
+
+void TFrmMain::PanelProgressChange(int index, int id) {
+    if (TToDoItem* item = CurList->FindItem(id))
+        item->Progress = PnlItems->ItemProgress(index);
+}
+
+// ---- moving and resizing the borderless window ----
+
+void TFrmMain::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    QPoint p = event->position().toPoint();
+    THitArea area = HitTestEdges(p.x(), p.y(), width(), height(), Settings->RolledUp);
+    bool title = area == THitArea::Client && p.y() < TitleHeight;
+    if (area == THitArea::Client && !title) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    QWindow* window = windowHandle();
+    bool started = window && (area == THitArea::Client ? window->startSystemMove()
+                                                       : window->startSystemResize(EdgesOf(area)));
+    if (!started) {
+        // No window manager does it for us: follow the mouse ourselves.
+        FDragging = true;
+        FDragArea = area;
+        FDragStart = event->globalPosition().toPoint();
+        FDragGeometry = geometry();
+    }
+    event->accept();
+}
+
+void TFrmMain::mouseMoveEvent(QMouseEvent* event) {
+    QPoint p = event->position().toPoint();
+    if (!FDragging) {
+        setCursor(CursorOf(HitTestEdges(p.x(), p.y(), width(), height(), Settings->RolledUp)));
+        QWidget::mouseMoveEvent(event);
+        return;
+    }
+    QPoint d = event->globalPosition().toPoint() - FDragStart;
+    QRect g = FDragGeometry;
+    if (FDragArea == THitArea::Client) {
+        move(g.topLeft() + d);
+        return;
+    }
+    Qt::Edges edges = EdgesOf(FDragArea);
+    int minH = minimumHeight();
+    if (edges & Qt::LeftEdge)
+        g.setLeft(std::min(g.left() + d.x(), g.right() + 1 - MinWidth));
+    if (edges & Qt::RightEdge)
+        g.setRight(std::max(g.right() + d.x(), g.left() + MinWidth - 1));
+    if (edges & Qt::TopEdge)
+        g.setTop(std::min(g.top() + d.y(), g.bottom() + 1 - minH));
+    if (edges & Qt::BottomEdge)
+        g.setBottom(std::max(g.bottom() + d.y(), g.top() + minH - 1));
+    setGeometry(g);
+}
+
+void TFrmMain::mouseReleaseEvent(QMouseEvent* event) {
+    FDragging = false;
+    QWidget::mouseReleaseEvent(event);
+}
+
+// ---- native window and key preview ----
+
+void TFrmMain::showEvent(QShowEvent* event) {
+    SetSkipTaskbar(windowHandle());
+    QWidget::showEvent(event);
+}
+
+bool TFrmMain::event(QEvent* event) {
+    if (event->type() == QEvent::WinIdChange) {
+        SetSkipTaskbar(windowHandle());
+        ApplyTopMost();
+    }
+    return QWidget::event(event);
+}
+
+bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
+    // Key preview: the window sees its keys before any of its controls.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (FormKeyDown(key->key(), key->modifiers()))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

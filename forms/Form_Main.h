@@ -1,0 +1,179 @@
+#pragma once
+
+#include "data/Class_Settings.h"
+#include "data/Class_ToDoList.h"
+#include "data/DateTime.h"
+
+#include <QPoint>
+#include <QRect>
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+#include <vector>
+
+class IAutoStart;
+class ITrayIcon;
+class QAction;
+class QLabel;
+class QMenu;
+class QToolButton;
+class TClickLabel;
+class TItemsPanel;
+
+// Where a point of the borderless window lies for resizing.
+enum class THitArea {
+    Client,
+    Left,
+    Right,
+    Top,
+    TopLeft,
+    TopRight,
+    Bottom,
+    BottomLeft,
+    BottomRight
+};
+
+// 5 pixels at the left and top, 4 at the right and bottom; only left and right
+// while the window is rolled up.
+THitArea HitTestEdges(int x, int y, int width, int height, bool rolledUp);
+
+// The window alpha (0..255) for an opacity in per cent, halves to even.
+int OpacityToAlpha(int opacity);
+
+// What the main window takes from the desktop; tests pass null versions.
+struct TMainWindowServices {
+    ITrayIcon* Tray = nullptr;
+    IAutoStart* AutoStart = nullptr;
+    const TClock* Clock = nullptr;
+    std::string ProgramPath;
+};
+
+// The program's borderless note window with the current list.
+class TFrmMain : public QWidget, public IWindowBounds {
+    Q_OBJECT
+public:
+    // FormCreate: places the window, builds the current list and fills the column.
+    explicit TFrmMain(const TMainWindowServices& services, QWidget* parent = nullptr);
+    // FormDestroy: stores the current list, the place and the autostart entry.
+    ~TFrmMain() override;
+
+    // IWindowBounds
+    int BoundsLeft() const override;
+    int BoundsTop() const override;
+    int BoundsWidth() const override { return width(); }
+    int BoundsHeight() const override { return height(); }
+    void SetBounds(int left, int top, int width, int height) override;
+
+    // The current list and the place into the settings, as the end of the
+    // program stores them (also before every autosave).
+    void StoreWindowState();
+
+    void ApplyRollState();
+    void ApplyButtonsState();
+    void SetToolButtonsVisible(bool visible);
+    void ApplyTopMost();
+    void UpdateTopMostChecks();
+    static void LoadGlyph(QLabel* image, const char* resourceName);
+    bool IsMouseOverImage(QLabel* image) const;
+    void ShowMainWindow(bool visible);
+
+    void RefreshList();
+    void ApplySettings();
+    void ApplyColors();
+    void FitItemsPanel();
+    int OpacityToAlpha() const;
+
+    // Handlers with the names of the commands they serve.
+    void LblRollClick();
+    void LblBtnClick();
+    void LblMinClick();
+    void BringAppToFront();
+    void PopUpMenus(QToolButton* button);
+    void ToggleTopMost();
+    void ExitApp();
+    void TimerDateTimer();
+    void ScrollList(TClickLabel* label, Qt::MouseButton button);
+    void ExpandFoldList(bool expand);
+    void PanelExpandFoldClick(int index, int id);
+    void PanelHighlightClick(int index, int id);
+    void PanelProgressChange(int index, int id);
+    void PanelPriorityChange(int index, int id);
+    void InstanceNotify();
+    // Returns true when the key was consumed.
+    bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // Fields, in the order of the form.
+    double LastDate = 0;
+    int SavedHeight = 0;
+    TItemsPanel* PnlItems = nullptr;
+    TToDoList* CurList = nullptr;
+
+    // Controls.
+    QLabel* ImgRoll = nullptr;
+    QLabel* ImgMin = nullptr;
+    QLabel* ImgBtn = nullptr;
+    QLabel* ImgUp = nullptr;
+    QLabel* ImgDown = nullptr;
+    TClickLabel* LblRoll = nullptr;
+    TClickLabel* LblMin = nullptr;
+    TClickLabel* LblBtn = nullptr;
+    TClickLabel* LblUp = nullptr;
+    TClickLabel* LblDown = nullptr;
+    QLabel* LblCaption = nullptr;
+    QToolButton* SpdBtnAdd = nullptr;
+    QToolButton* SpdBtnCateg = nullptr;
+    QToolButton* SpdBtnFilter = nullptr;
+    QToolButton* SpdBtnSort = nullptr;
+    QToolButton* SpdBtnExtras = nullptr;
+    QToolButton* SpdBtnSettings = nullptr;
+    QMenu* PopFilter = nullptr;
+    QMenu* PopSort = nullptr;
+    QMenu* PopExtras = nullptr;
+    QMenu* PopTray = nullptr;
+    QAction* PopExtrasExpand = nullptr;
+    QAction* PopExtrasFold = nullptr;
+    QAction* PopExtrasTopMost = nullptr;
+    QAction* PopTrayTopMost = nullptr;
+    QTimer* TimerDate = nullptr;
+
+    // The title strip's visible height and the design size of the window.
+    static constexpr int TitleHeight = 30;
+    static constexpr int DesignWidth = 277;
+    static constexpr int DesignHeight = 390;
+    static constexpr int MinWidth = 225;
+    static constexpr int MinHeight = 300;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void CreateMenus();
+    void LayoutControls();
+    void Relayout();
+    void KeepReachable();
+    void StartScrollRepeat(bool up);
+    const TClock& Clock() const;
+    struct TItemContext;
+
+    TMainWindowServices FServices;
+    QTimer FScrollTimer;
+    bool FScrollUp = false;
+    bool FExiting = false;
+    int FWheelRemainder = 0;
+    // A move or resize we carry out ourselves when the window manager cannot.
+    THitArea FDragArea = THitArea::Client;
+    bool FDragging = false;
+    QPoint FDragStart;
+    QRect FDragGeometry;
+};
