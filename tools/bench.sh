@@ -9,7 +9,7 @@ cmake --build build-bench
 args=()
 [ "${1:-}" = --smoke ] && args=(--benchmark_min_time=0.01)
 for b in build-bench/bench/bench_*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen} "$b" "${args[@]}"
 done

@@ -12,20 +12,6 @@
 
 namespace {
 
-// Only panels in view are painted, but a panel taller than the screen may start
-// far above it; Qt's coordinates are int.
-constexpr TPos Far = TPos(1) << 30;
-
-int ToInt(TPos value) {
-    return static_cast<int>(std::clamp(value, -Far, Far));
-}
-
-QRect BoxRect(int left, TPos top, int width, TPos height) {
-    const int y0 = ToInt(top);
-    const int y1 = ToInt(top + std::max<TPos>(height, 0));
-    return QRect(left, y0, width, y1 - y0);
-}
-
 template <class F> void ForEachPacked(std::string_view packed, F&& f) {
     while (packed.size() >= sizeof(std::uint32_t)) {
         std::uint32_t length = 0;
@@ -114,7 +100,7 @@ QColor TItemPanel::FillColor(TPanelPart part) {
 
 void TItemPanel::Paint(QPainter& painter, const TItemPanelStyle& style, TPos top, int width,
                        const TPanelBox& box, int titleHeight) const {
-    const QRect panel = BoxRect(0, top, width, box.Height);
+    const QRect panel = PanelRect(0, top, width, box.Height);
     painter.save();
     // Everything of a panel stays inside it: a long word of the title, the bar
     // row of a narrow column and the field lines of a folded panel are cut off.
@@ -122,7 +108,7 @@ void TItemPanel::Paint(QPainter& painter, const TItemPanelStyle& style, TPos top
     const QRect clip = painter.clipBoundingRect().toAlignedRect();
     painter.fillRect(panel, style.Background);
 
-    const QRect title = BoxRect(0, top, width, titleHeight);
+    const QRect title = PanelRect(0, top, width, titleHeight);
     if (title.intersects(clip)) {
         painter.setFont(style.TitleFont);
         painter.setPen(FHighlighted ? style.HighlightColor : style.TitleColor);
@@ -133,7 +119,7 @@ void TItemPanel::Paint(QPainter& painter, const TItemPanelStyle& style, TPos top
     const TPos barTop = top + box.BarTop;
     for (TPanelPart bar : Bars) {
         const TPartSpan span = PartSpan(bar);
-        TRank::PaintBar(painter, BoxRect(span.Left, barTop, span.Width, RankBarHeight),
+        TRank::PaintBar(painter, PanelRect(span.Left, barTop, span.Width, RankBarHeight),
                         TrackColor(bar), FillColor(bar),
                         bar == TPanelPart::ProgressBar ? FProgress : FPriority);
     }
@@ -145,7 +131,7 @@ void TItemPanel::Paint(QPainter& painter, const TItemPanelStyle& style, TPos top
         // The outline's pixels are centred on the box edges, so the ellipse
         // covers exactly GlyphWidth x GlyphHeight pixels.
         painter.drawEllipse(
-            QRectF(span.Left + 0.5, ToInt(barTop) + 0.5, GlyphWidth - 1, GlyphHeight - 1));
+            QRectF(span.Left + 0.5, ClampToInt(barTop) + 0.5, GlyphWidth - 1, GlyphHeight - 1));
     }
     painter.setRenderHint(QPainter::Antialiasing, false);
 
@@ -154,7 +140,7 @@ void TItemPanel::Paint(QPainter& painter, const TItemPanelStyle& style, TPos top
         painter.setPen(style.LinesColor);
         int index = 0;
         ForEachPacked(FLines, [&](std::string_view text) {
-            const QRect line = BoxRect(0, top + box.LineTop(index++), width, style.LineHeight);
+            const QRect line = PanelRect(0, top + box.LineTop(index++), width, style.LineHeight);
             if (box.LineStep >= 0 && line.top() > clip.bottom())
                 return false;
             if (line.intersects(clip))
@@ -164,4 +150,16 @@ void TItemPanel::Paint(QPainter& painter, const TItemPanelStyle& style, TPos top
         });
     }
     painter.restore();
+}
+
+int ClampToInt(TPos value) {
+    // Only panels in view are painted, but a panel taller than the screen may
+    // start far above it; Qt's coordinates are int.
+    constexpr TPos Far = TPos(1) << 30;
+    return static_cast<int>(std::clamp(value, -Far, Far));
+}
+
+QRect PanelRect(int left, TPos top, int width, TPos height) {
+    const int y0 = ClampToInt(top);
+    return QRect(left, y0, width, ClampToInt(top + std::max<TPos>(height, 0)) - y0);
 }

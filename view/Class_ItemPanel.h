@@ -23,6 +23,10 @@
 class QPainter;
 class QRect;
 
+// Column positions are 64-bit; these bring them into Qt's int coordinates.
+int ClampToInt(TPos value);
+QRect PanelRect(int left, TPos top, int width, TPos height);
+
 // What the column gives every panel to draw with.
 struct TItemPanelStyle {
     QFont TitleFont;

@@ -12,21 +12,6 @@
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-constexpr TPos Far = TPos(1) << 30;
-
-int ToInt(TPos value) {
-    return static_cast<int>(std::clamp(value, -Far, Far));
-}
-
-QRect SpanRect(int left, TPos top, int width, TPos height) {
-    const int y0 = ToInt(top);
-    return QRect(left, y0, width, ToInt(top + std::max<TPos>(height, 0)) - y0);
-}
-
-} // namespace
-
 // --- TFontMeasure ---------------------------------------------------------
 
 TFontMeasure::TFontMeasure(const QFont& titleFont, const QFont& linesFont)
@@ -199,19 +184,19 @@ void TItemsPanel::SetHighlightColor(TColor color) {
 
 int TItemsPanel::ScrollTop() {
     SyncSize();
-    return ToInt(FLayout.ScrollTop());
+    return ClampToInt(FLayout.ScrollTop());
 }
 
 int TItemsPanel::ContentBottom() {
     SyncSize();
-    return ToInt(FLayout.ContentBottom());
+    return ClampToInt(FLayout.ContentBottom());
 }
 
 QRect TItemsPanel::ItemRect(int Index) {
     if (!PanelAt(Index))
         return {};
     SyncSize();
-    return SpanRect(0, FLayout.Top(Index), width(), FLayout.Box(Index).Height);
+    return PanelRect(0, FLayout.Top(Index), width(), FLayout.Box(Index).Height);
 }
 
 QRect TItemsPanel::PartRect(int Index, TPanelPart part) {
@@ -219,8 +204,8 @@ QRect TItemsPanel::PartRect(int Index, TPanelPart part) {
         return {};
     SyncSize();
     const TPartSpan span = PartSpan(part);
-    return SpanRect(span.Left, FLayout.Top(Index) + FLayout.Box(Index).BarTop, span.Width,
-                    RankBarHeight);
+    return PanelRect(span.Left, FLayout.Top(Index) + FLayout.Box(Index).BarTop, span.Width,
+                     RankBarHeight);
 }
 
 int TItemsPanel::TitleHeight(int Index) {
