@@ -141,13 +141,6 @@ std::string SettingsContent() {
     return Settings->FormatText();
 }
 
-void TakeBaselines() {
-    ListState.Baseline = std::hash<std::string>{}(ToDoList->FormatText());
-    ListState.HaveBaseline = true;
-    CategoriesState.Baseline = std::hash<std::string>{}(CategoryList->FormatText());
-    CategoriesState.HaveBaseline = true;
-}
-
 std::unique_ptr<TLocalSocketInstance> Instance;
 
 } // namespace
@@ -189,9 +182,17 @@ void CreateGlobals() {
     ProtectIfUnreadable(*ToDoList, ListState);
     CategoryList = new TCategoryList(DataDir + "categories.cfg");
     ProtectIfUnreadable(*CategoryList, CategoriesState);
-    TakeBaselines();
+}
+
+void TakeDataBaselines() {
+    if (BeforeDataSave)
+        BeforeDataSave();
+    ListState.Baseline = std::hash<std::string>{}(ToDoList->FormatText());
+    ListState.HaveBaseline = true;
     SettingsState.Baseline = std::hash<std::string>{}(SettingsContent());
     SettingsState.HaveBaseline = true;
+    CategoriesState.Baseline = std::hash<std::string>{}(CategoryList->FormatText());
+    CategoriesState.HaveBaseline = true;
 }
 
 void SetBeforeDataSave(std::function<void()> hook) {

@@ -40,8 +40,12 @@ void CreateGlobals();
 // objects. `write` is false for a second start, which must not write.
 void SaveAndFreeGlobals(bool write);
 
+// Takes the data files' content as it is now as what was read, so that the
+// autosave writes only what changes from here on. Costs a formatting of every
+// file: the program does it once its window is up, not on the way there.
+void TakeDataBaselines();
 // Writes the data files whose content changed since they were last written
-// (or read). Returns false when a file could not be written.
+// (or since TakeDataBaselines). Returns false when a file could not be written.
 bool SaveChangedDataFiles();
 // Run before the data files' content is taken, so the main window can store
 // its current list and its place into the settings first.

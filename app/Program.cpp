@@ -127,6 +127,8 @@ int RunProgram(int argc, char** argv) {
         auto* main = new TFrmMain(services);
         SetBeforeDataSave([main] { main->StoreWindowState(); });
         SetInstanceNotifyHandler([main] { main->InstanceNotify(); });
+        // The autosave's starting point, taken once the window is on the screen.
+        main->OnFirstPaint = [] { TakeDataBaselines(); };
         main->show();
         TAutoSaver autoSaver;
         result = app.exec();

@@ -149,7 +149,8 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
         FServices.Tray->SetHint(QString::fromLatin1(ApplicationTitle));
         FServices.Tray->SetMenu(PopTray);
         FServices.Tray->OnLeftClick = [this] { BringAppToFront(); };
-        FServices.Tray->ShowIcon();
+        // Talking to the desktop's tray takes a while: not on the way to the window.
+        QTimer::singleShot(0, this, [this] { FServices.Tray->ShowIcon(); });
     }
     // 3-5
     LastDate = Clock().Today();
@@ -477,6 +478,10 @@ void TFrmMain::resizeEvent(QResizeEvent* event) {
 }
 
 void TFrmMain::paintEvent(QPaintEvent*) {
+    if (OnFirstPaint) {
+        QTimer::singleShot(0, this, std::move(OnFirstPaint));
+        OnFirstPaint = nullptr;
+    }
     QPainter p(this);
     QColor border = ToQColor(Settings->BorderColor);
     QColor back = ToQColor(Settings->BackColor);
@@ -707,7 +712,7 @@ void TFrmMain::ApplySettings() {
     TItemContext texts(*this);
     std::vector<std::string> lines;
     for (int i = 0; i < PnlItems->Count(); ++i) {
-        TToDoItem* item = CurList->FindItem(PnlItems->ItemID(i));
+        TToDoItem* item = ItemForPanel(i, PnlItems->ItemID(i));
         if (!item)
             continue;
         BuildItemLines(*item, lines, texts.Context);
@@ -737,16 +742,24 @@ void TFrmMain::wheelEvent(QWheelEvent* event) {
     event->accept();
 }
 
+TToDoItem* TFrmMain::ItemForPanel(int index, int id) const {
+    // Panel i shows CurList's item i; looking it up by position keeps a
+    // rebuild of a long list linear. The search is the fallback.
+    if (index >= 0 && index < CurList->Count() && CurList->ItemAt(index)->ID == id)
+        return CurList->ItemAt(index);
+    return CurList->FindItem(id);
+}
+
 void TFrmMain::ExpandFoldList(bool expand) {
     for (int i = 0; i < PnlItems->Count(); ++i) {
         PnlItems->SetExpanded(i, expand);
-        if (TToDoItem* item = CurList->FindItem(PnlItems->ItemID(i)))
+        if (TToDoItem* item = ItemForPanel(i, PnlItems->ItemID(i)))
             item->Expanded = expand;
     }
 }
 
 void TFrmMain::PanelExpandFoldClick(int index, int id) {
-    TToDoItem* item = CurList->FindItem(id);
+    TToDoItem* item = ItemForPanel(index, id);
     if (!item)
         return;
     item->Expanded = !item->Expanded;
@@ -754,7 +767,7 @@ void TFrmMain::PanelExpandFoldClick(int index, int id) {
 }
 
 void TFrmMain::PanelHighlightClick(int index, int id) {
-    TToDoItem* item = CurList->FindItem(id);
+    TToDoItem* item = ItemForPanel(index, id);
     if (!item)
         return;
     item->Highlight = !item->Highlight;
@@ -763,12 +776,12 @@ void TFrmMain::PanelHighlightClick(int index, int id) {
 }
 
 void TFrmMain::PanelPriorityChange(int index, int id) {
-    if (TToDoItem* item = CurList->FindItem(id))
+    if (TToDoItem* item = ItemForPanel(index, id))
         item->Priority = PnlItems->ItemPriority(index);
 }
 
 void TFrmMain::PanelProgressChange(int index, int id) {
-    if (TToDoItem* item = CurList->FindItem(id))
+    if (TToDoItem* item = ItemForPanel(index, id))
         item->Progress = PnlItems->ItemProgress(index);
 }
 
@@ -834,6 +847,7 @@ void TFrmMain::mouseReleaseEvent(QMouseEvent* event) {
 
 void TFrmMain::showEvent(QShowEvent* event) {
     SetSkipTaskbar(windowHandle());
+    QTimer::singleShot(0, this, [this] { SetSkipTaskbar(windowHandle()); });
     QWidget::showEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,9 @@ public:
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
+    // Runs once, right after the window was first painted.
+    std::function<void()> OnFirstPaint;
+
     // Fields, in the order of the form.
     double LastDate = 0;
     int SavedHeight = 0;
@@ -162,7 +166,8 @@ private:
     void LayoutControls();
     void Relayout();
     void KeepReachable();
-    void StartScrollRepeat(bool up);
+    // The item shown by panel `index`, whose item identifier is `id`.
+    TToDoItem* ItemForPanel(int index, int id) const;
     const TClock& Clock() const;
     struct TItemContext;
 

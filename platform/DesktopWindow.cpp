@@ -28,9 +28,22 @@ xcb_connection_t* Connection() {
     return x11 ? x11->connection() : nullptr;
 }
 
+// Whether a window manager that follows the EWMH runs: then it owns
+// _NET_WM_STATE of mapped windows and must be asked by a message.
+bool WindowManagerRuns(xcb_connection_t* c, xcb_window_t root) {
+    xcb_atom_t check = Atom(c, "_NET_SUPPORTING_WM_CHECK");
+    auto cookie = xcb_get_property(c, 0, root, check, XCB_ATOM_WINDOW, 0, 1);
+    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
+    bool runs = reply && xcb_get_property_value_length(reply) >= 4;
+    std::free(reply);
+    return runs;
+}
+
 } // namespace
 
-bool IsX11() { return Connection() != nullptr; }
+bool IsX11() {
+    return Connection() != nullptr;
+}
 
 void SetSkipTaskbar(QWindow* window) {
     xcb_connection_t* c = Connection();
@@ -40,9 +53,9 @@ void SetSkipTaskbar(QWindow* window) {
     xcb_atom_t state = Atom(c, "_NET_WM_STATE");
     xcb_atom_t wanted[] = {Atom(c, "_NET_WM_STATE_SKIP_TASKBAR"),
                            Atom(c, "_NET_WM_STATE_SKIP_PAGER")};
-    if (window->isVisible()) {
+    xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    if (window->isVisible() && WindowManagerRuns(c, root)) {
         // A mapped window asks the window manager (EWMH client message).
-        xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
@@ -56,7 +69,8 @@ void SetSkipTaskbar(QWindow* window) {
                        XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
                        reinterpret_cast<const char*>(&event));
     } else {
-        // Before mapping, the property itself; keep what Qt or others put there.
+        // Before mapping (or with no window manager), the property itself;
+        // keep what Qt or others put there.
         auto cookie = xcb_get_property(c, 0, id, state, XCB_ATOM_ATOM, 0, 64);
         xcb_get_property_reply_t* reply = xcb_get_property_reply(c, cookie, nullptr);
         std::vector<xcb_atom_t> atoms;

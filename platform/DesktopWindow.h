@@ -2,10 +2,11 @@
 
 class QWindow;
 
-// Keeps a window out of the taskbar and the pager. On X11 the hints must be on
-// the native window before it is mapped, and again after Qt re-creates it;
-// call this from the window's show and native-window-change events. Does
-// nothing on other platforms.
+// Keeps a window out of the taskbar and the pager. On X11 the hints go on the
+// native window before it is mapped; Qt 6.4 replaces that property when it
+// maps the window, so call this again once the window is shown (it then asks
+// the window manager), and after Qt re-creates the window. Does nothing on
+// other platforms.
 void SetSkipTaskbar(QWindow* window);
 
 // Whether the program runs on an X11 display.

@@ -72,35 +72,56 @@ private:
 
 } // namespace
 
-TQtTrayIcon::TQtTrayIcon(QObject* parent) : QObject(parent), FIcon(new QSystemTrayIcon(this)) {
-    FIcon->setIcon(AppIcon());
-    connect(FIcon, &QSystemTrayIcon::activated, this,
-            [this](QSystemTrayIcon::ActivationReason reason) {
-                if (reason == QSystemTrayIcon::Trigger && OnLeftClick)
-                    OnLeftClick();
-            });
+TQtTrayIcon::TQtTrayIcon(QObject* parent) : QObject(parent) {}
+
+TQtTrayIcon::~TQtTrayIcon() {
+    delete FPopup;
 }
 
-TQtTrayIcon::~TQtTrayIcon() { delete FPopup; }
+QSystemTrayIcon* TQtTrayIcon::Icon() {
+    // Made on first use: the tray is reached over the session bus, which takes
+    // a while, so the program does it once its window is up.
+    if (!FIcon) {
+        FIcon = new QSystemTrayIcon(AppIcon(), this);
+        FIcon->setToolTip(FHint);
+        FIcon->setContextMenu(FMenu);
+        connect(FIcon, &QSystemTrayIcon::activated, this,
+                [this](QSystemTrayIcon::ActivationReason reason) {
+                    if (reason == QSystemTrayIcon::Trigger && OnLeftClick)
+                        OnLeftClick();
+                });
+    }
+    return FIcon;
+}
 
-void TQtTrayIcon::SetHint(const QString& hint) { FIcon->setToolTip(hint); }
+void TQtTrayIcon::SetHint(const QString& hint) {
+    FHint = hint;
+    if (FIcon)
+        FIcon->setToolTip(hint);
+}
 
-void TQtTrayIcon::SetMenu(QMenu* menu) { FIcon->setContextMenu(menu); }
+void TQtTrayIcon::SetMenu(QMenu* menu) {
+    FMenu = menu;
+    if (FIcon)
+        FIcon->setContextMenu(menu);
+}
 
 void TQtTrayIcon::ShowIcon() {
     // Shown even without a tray yet: Qt adds it when a tray appears later.
-    FIcon->show();
+    Icon()->show();
 }
 
-bool TQtTrayIcon::Available() const { return QSystemTrayIcon::isSystemTrayAvailable(); }
+bool TQtTrayIcon::Available() const {
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
 
 void TQtTrayIcon::ShowBalloon(const QString& title, const QString& text) {
     QString t = title.left(63);
     QString m = text.left(255);
     if (Available() && QSystemTrayIcon::supportsMessages()) {
         // A lone CR is a line break in the balloon's text.
-        FIcon->showMessage(t, QString(m).replace(QLatin1Char('\r'), QLatin1Char('\n')),
-                           QSystemTrayIcon::Information, BalloonTimeoutMs);
+        Icon()->showMessage(t, QString(m).replace(QLatin1Char('\r'), QLatin1Char('\n')),
+                            QSystemTrayIcon::Information, BalloonTimeoutMs);
         return;
     }
     if (!FPopup)

@@ -36,7 +36,10 @@ public:
     bool Available() const override;
 
 private:
-    QSystemTrayIcon* FIcon;
+    QSystemTrayIcon* Icon();
+    QSystemTrayIcon* FIcon = nullptr;
+    QString FHint;
+    QMenu* FMenu = nullptr;
     QWidget* FPopup = nullptr; // our own balloon where no tray shows one
 };
 

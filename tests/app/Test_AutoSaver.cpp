@@ -36,6 +36,7 @@ private slots:
         QVERIFY(FDir->isValid());
         ResolveFolders(FDir->path().toStdString() + "/data");
         CreateGlobals();
+        TakeDataBaselines();
     }
 
     void cleanup() { SaveAndFreeGlobals(false); }
