@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Start-up timing under Xvfb: a minimal Qt window against Tickwell with 1,000
 # and 10,000 items, each run timed from exec until the window is mapped.
-#   tools/startup-bench.sh [RUNS]
+#   tools/startup-bench.sh [RUNS]   (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20}
@@ -30,8 +30,13 @@ xvfb=$!
 sleep 1
 export DISPLAY=:77 XDG_RUNTIME_DIR="$work/rt" QT_QPA_PLATFORM=xcb
 mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+# A session bus as on a desktop: without one, any Qt program that shows text
+# first tries to start one for its accessibility bridge.
+bus=()
+command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
+"${bus[@]}" bash -c '
 timer=build-bench/bench/startup_timer
-$timer "$runs" -- build-bench/bench/minimal_window
-$timer "$runs" -- build-bench/tickwell --data-dir "$work/d1000"
-$timer "$runs" -- build-bench/tickwell --data-dir "$work/d10000"
-$timer "$runs" -- build-bench/bench/minimal_window
+$timer "$1" -- build-bench/bench/minimal_window
+$timer "$1" -- build-bench/tickwell --data-dir "$2/d1000"
+$timer "$1" -- build-bench/tickwell --data-dir "$2/d10000"
+$timer "$1" -- build-bench/bench/minimal_window' bench "$runs" "$work" 2>&1 | grep -v '^dbus-daemon'
