@@ -124,41 +124,50 @@ std::string DecodeFileText(std::string bytes) {
     return bytes;
 }
 
+namespace {
+
+// The file's bytes as they are. Returns the errno of the failure, or 0.
+int ReadRawFile(const std::string& path, std::string& bytes) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    struct stat st {};
+    size_t capacity =
+        (::fstat(fd, &st) == 0 && st.st_size > 0) ? static_cast<size_t>(st.st_size) + 1 : 65536;
+    size_t used = 0;
+    bytes.resize(capacity);
+    for (;;) {
+        if (used == bytes.size())
+            bytes.resize(bytes.size() * 2);
+        ssize_t n = ::read(fd, bytes.data() + used, bytes.size() - used);
+        if (n == 0)
+            break;
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            int err = errno;
+            bytes.clear();
+            ::close(fd);
+            return err;
+        }
+        used += static_cast<size_t>(n);
+    }
+    bytes.resize(used);
+    ::close(fd);
+    return 0;
+}
+
+} // namespace
+
 TReadResult ReadTextFile(const std::string& path) {
     TReadResult result;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        int err = errno;
+    if (int err = ReadRawFile(path, result.Text)) {
         // Nothing there (or a path through a non-folder): nothing to protect.
         result.Status =
             (err == ENOENT || err == ENOTDIR) ? TReadStatus::Missing : TReadStatus::Unreadable;
         result.Error = ErrnoText(err);
         return result;
     }
-    struct stat st {};
-    size_t capacity =
-        (::fstat(fd, &st) == 0 && st.st_size > 0) ? static_cast<size_t>(st.st_size) + 1 : 65536;
-    size_t used = 0;
-    result.Text.resize(capacity);
-    for (;;) {
-        if (used == result.Text.size())
-            result.Text.resize(result.Text.size() * 2);
-        ssize_t n = ::read(fd, result.Text.data() + used, result.Text.size() - used);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            result.Status = TReadStatus::Unreadable;
-            result.Error = ErrnoText(errno);
-            result.Text.clear();
-            ::close(fd);
-            return result;
-        }
-        used += static_cast<size_t>(n);
-    }
-    result.Text.resize(used);
-    ::close(fd);
     result.Text = DecodeFileText(std::move(result.Text));
     result.Status = TReadStatus::Read;
     return result;
@@ -238,28 +247,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view data, std::string
 }
 
 bool CopyFileAtomic(const std::string& from, const std::string& to, std::string* error) {
-    int fd = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    std::string data;
+    if (int err = ReadRawFile(from, data)) {
         if (error)
-            *error = ErrnoText(errno);
+            *error = ErrnoText(err);
         return false;
     }
-    std::string data;
-    char buffer[65536];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n == 0)
-            break;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            if (error)
-                *error = ErrnoText(errno);
-            ::close(fd);
-            return false;
-        }
-        data.append(buffer, static_cast<size_t>(n));
-    }
-    ::close(fd);
     return WriteFileAtomic(to, data, error);
 }

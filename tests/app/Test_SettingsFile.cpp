@@ -14,13 +14,6 @@
 
 namespace {
 
-std::string ReadBytes(const std::string& path) {
-    return ReadFile(path);
-}
-void WriteBytes(const std::string& path, const std::string& bytes) {
-    WriteFile(path, bytes);
-}
-
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
@@ -47,7 +40,7 @@ protected:
         EXPECT_TRUE(up) << "the program did not come up";
         program.Terminate();
         int status = program.Wait(std::chrono::seconds(15));
-        Stderr = ReadBytes(errPath);
+        Stderr = ReadFile(errPath);
         EXPECT_NE(status, -1) << "the program did not end within 15 s of SIGTERM";
         return status;
     }
@@ -121,13 +114,13 @@ TEST_F(SettingsFile, HandWrittenValuesSurviveAStartAndAnEnd) {
         "  AddToHiddenCategInfo = False\n"
         "  EditToHiddenCategInfo = False\n"
         "end\n";
-    WriteBytes(Data("settings.cfg"), handWritten);
+    WriteFile(Data("settings.cfg"), handWritten);
     TSettings expected;
     ASSERT_EQ(expected.ReadText(handWritten), TSettingsLoad::Applied);
 
     EXPECT_EQ(RunAndTerminate(), 0) << Stderr;
 
-    std::string written = ReadBytes(Data("settings.cfg"));
+    std::string written = ReadFile(Data("settings.cfg"));
     EXPECT_EQ(written, expected.FormatText());
     TSettings back;
     EXPECT_EQ(back.ReadText(written), TSettingsLoad::Applied);
@@ -150,14 +143,14 @@ TEST_F(SettingsFile, FileReadOnlyInPartIsKeptAsBak) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::remove(Data("settings.cfg.bak").c_str());
-        WriteBytes(Data("settings.cfg.bak"), "an older copy");
-        WriteBytes(Data("settings.cfg"), c.text);
+        WriteFile(Data("settings.cfg.bak"), "an older copy");
+        WriteFile(Data("settings.cfg"), c.text);
 
         EXPECT_EQ(RunAndTerminate(), 0) << Stderr;
 
-        EXPECT_EQ(ReadBytes(Data("settings.cfg.bak")), c.text);
+        EXPECT_EQ(ReadFile(Data("settings.cfg.bak")), c.text);
         TSettings now;
-        EXPECT_EQ(now.ReadText(ReadBytes(Data("settings.cfg"))), TSettingsLoad::Applied);
+        EXPECT_EQ(now.ReadText(ReadFile(Data("settings.cfg"))), TSettingsLoad::Applied);
         EXPECT_EQ(now.Opacity, c.opacity);
         EXPECT_EQ(now.Left, 450);
         EXPECT_NE(Stderr.find(Data("settings.cfg.bak")), std::string::npos) << Stderr;
