@@ -7,7 +7,7 @@
 #include <functional>
 #include <memory>
 
-class QLocalServer;
+class QSocketNotifier;
 
 // A message from another start of the program: a number and two parameters.
 struct TInstanceMessage {
@@ -28,7 +28,8 @@ public:
     virtual bool WakeOrListen(const TInstanceMessage& message, THandler handler) = 0;
 };
 
-// Over a per-user local socket named after `name` in the user's runtime folder.
+// Over a per-user Unix socket named after `name` in the user's runtime folder.
+// Plain sockets: the network module costs a dozen libraries at start-up.
 class TLocalSocketInstance : public QObject, public ISingleInstance {
     Q_OBJECT
 public:
@@ -39,11 +40,14 @@ public:
 
 private:
     bool TrySend(const TInstanceMessage& message);
+    bool Listen();
     void OnNewConnection();
+    void OnReadable(int fd);
 
     QString FPath;
     THandler FHandler;
-    QLocalServer* FServer = nullptr;
+    int FListenFd = -1;
+    QSocketNotifier* FNotifier = nullptr;
 };
 
 // For tests: no other instance ever runs.
