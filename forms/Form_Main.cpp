@@ -1,6 +1,7 @@
 #include "forms/Form_Main.h"
 #include "app/Common.h"
 #include "forms/ClickLabel.h"
+#include "forms/GlyphImage.h"
 #include "forms/Resources.h"
 #include "platform/AutoStart.h"
 #include "platform/DesktopWindow.h"
@@ -39,7 +40,7 @@ QFont FormFont(int pixelSize, bool bold = false) {
 
 // A tool-button picture: its magenta pixels are transparent.
 QIcon ToolGlyph(const char* name) {
-    QImage image(QStringLiteral(":/glyphs/") + QLatin1String(name));
+    QImage image = LoadGlyphImage(name);
     QPixmap pixmap = QPixmap::fromImage(image);
     if (!image.isNull())
         pixmap.setMask(pixmap.createMaskFromColor(QColor(255, 0, 255)));
@@ -499,7 +500,7 @@ void TFrmMain::paintEvent(QPaintEvent*) {
 
 void TFrmMain::LoadGlyph(QLabel* image, const char* resourceName) {
     // Read anew on each call; the bottom-left pixel's colour is transparent.
-    QImage picture(QStringLiteral(":/glyphs/") + QLatin1String(resourceName));
+    QImage picture = LoadGlyphImage(resourceName);
     if (picture.isNull()) {
         image->clear();
         return;
