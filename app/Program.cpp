@@ -5,6 +5,7 @@
 #include "forms/Form_Main.h"
 #include "forms/Resources.h"
 #include "platform/AutoStart.h"
+#include "platform/FontWarmUp.h"
 #include "platform/SystemInfo.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TrayIcon.h"
@@ -92,6 +93,7 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
 
+    TFontWarmUp fonts;
     TakeRegionalFormats();
     HoldInstanceMutex(InstanceMutexName);
     ResolveFolders(cl.DataDir);
@@ -124,6 +126,7 @@ int RunProgram(int argc, char** argv) {
         services.Tray = &tray;
         services.AutoStart = &autoStart;
         services.ProgramPath = ProgramFilePath();
+        fonts.Wait();
         auto* main = new TFrmMain(services);
         SetBeforeDataSave([main] { main->StoreWindowState(); });
         SetInstanceNotifyHandler([main] { main->InstanceNotify(); });
