@@ -174,6 +174,10 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     PnlItems->OnPriorityChange = [this](TItemsPanel*, int index, int id) {
         PanelPriorityChange(index, id);
     };
+    PnlItems->LineSource = [this](int index, int id, TItemsPanel::TLines& lines) {
+        if (TToDoItem* item = ItemForPanel(index, id))
+            BuildItemLines(*item, lines, TItemContext(*this).Context);
+    };
     PnlItems->lower();
     // 7: the native window exists from here on, so its flags can be set.
     winId();
@@ -669,12 +673,12 @@ void TFrmMain::TimerDateTimer() {
 void TFrmMain::RefreshList() {
     TItemContext texts(*this);
     PnlItems->Clear();
-    std::vector<std::string> lines;
+    // The field texts are made as panels come into view.
+    const int lineCount = ItemLineCount(*Settings);
     for (int i = 0; i < CurList->Count(); ++i) {
         TToDoItem* item = CurList->ItemAt(i);
-        BuildItemLines(*item, lines, texts.Context);
-        PnlItems->Add(item->ID, item->Title, item->Progress, item->Priority, item->Expanded,
-                      IsItemHighlighted(*item, texts.Context), lines);
+        PnlItems->AddPending(item->ID, item->Title, item->Progress, item->Priority, item->Expanded,
+                             IsItemHighlighted(*item, texts.Context), lineCount);
     }
 }
 
@@ -711,13 +715,12 @@ void TFrmMain::ApplySettings() {
     setWindowOpacity(OpacityToAlpha() / 255.0);
     LblCaption->setText(QString::fromStdString(Settings->ListCaption));
     TItemContext texts(*this);
-    std::vector<std::string> lines;
+    const int lineCount = ItemLineCount(*Settings);
     for (int i = 0; i < PnlItems->Count(); ++i) {
         TToDoItem* item = ItemForPanel(i, PnlItems->ItemID(i));
         if (!item)
             continue;
-        BuildItemLines(*item, lines, texts.Context);
-        PnlItems->SetLines(i, lines);
+        PnlItems->SetLinesPending(i, lineCount);
         PnlItems->SetHighlighted(i, IsItemHighlighted(*item, texts.Context));
     }
 }

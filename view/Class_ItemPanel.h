@@ -74,4 +74,5 @@ private:
     int FProgress = 0;
     int FPriority = 0;
     bool FHighlighted = false;
+    bool FLinesPending = false; // lines still to be asked of the column's source
 };

@@ -60,6 +60,23 @@ void TItemsPanel::Insert(int Index, int ID, const std::string& Title, int Progre
     UpdateItem(index, Title, Progress, Priority, Highlighted, Lines);
 }
 
+void TItemsPanel::AddPending(int ID, const std::string& Title, int Progress, int Priority,
+                             bool Expanded, bool Highlighted, int LineCount) {
+    SyncSize();
+    int index = FLayout.Insert(Count(), std::make_unique<TItemPanel>(ID), Expanded);
+    TItemPanel* panel = PanelAt(index);
+    FLayout.SetTitle(index, Title);
+    update();
+    SetBarValue(index, TPanelPart::ProgressBar, Progress);
+    if (!Relocate(index, panel))
+        return;
+    SetBarValue(index, TPanelPart::PriorityBar, Priority);
+    if (!Relocate(index, panel))
+        return;
+    panel->FHighlighted = Highlighted;
+    SetLinesPending(index, LineCount);
+}
+
 void TItemsPanel::UpdateItem(int Index, const std::string& Title, int Progress, int Priority,
                              bool Highlighted, const TLines& Lines) {
     TItemPanel* panel = PanelAt(Index);
@@ -100,6 +117,47 @@ void TItemsPanel::SetLines(int Index, const TLines& Lines) {
         return;
     SyncSize();
     SetPanelLines(Index, Lines);
+}
+
+void TItemsPanel::SetLinesPending(int Index, int LineCount) {
+    TItemPanel* panel = PanelAt(Index);
+    if (!panel)
+        return;
+    SyncSize();
+    panel->FLines.clear();
+    panel->FLinesPending = true;
+    FLayout.SetLineCount(Index, std::max(0, LineCount));
+    update();
+}
+
+TItemsPanel::TLines TItemsPanel::PanelLines(int Index) {
+    if (!PanelAt(Index))
+        return {};
+    FetchLines(Index);
+    return PanelAt(Index)->Lines();
+}
+
+bool TItemsPanel::FetchLines(int index) {
+    TItemPanel* panel = PanelAt(index);
+    if (!panel->FLinesPending)
+        return false;
+    panel->FLinesPending = false;
+    TLines lines;
+    if (LineSource) {
+        // A copy: the source may not reassign the member under our feet.
+        const TLineSource source = LineSource;
+        source(index, panel->ItemID(), lines);
+    }
+    panel = PanelAt(index);
+    if (!panel)
+        return true;
+    int before = panel->LineCount();
+    panel->SetLines(lines);
+    if (static_cast<int>(lines.size()) == before)
+        return false;
+    FLayout.SetLineCount(index, static_cast<int>(lines.size()));
+    update();
+    return true;
 }
 
 void TItemsPanel::SetExpanded(int Index, bool Expanded) {
@@ -235,7 +293,18 @@ void TItemsPanel::paintEvent(QPaintEvent* event) {
     const QRect dirty = event->rect();
     painter.setClipRect(dirty);
     FStyle.Background = palette().color(backgroundRole());
-    for (int index : FLayout.PanelsIn(dirty.top(), TPos(dirty.bottom()) + 1))
+    std::vector<int> shown = FLayout.PanelsIn(dirty.top(), TPos(dirty.bottom()) + 1);
+    // Lines arrive as panels come into view. A source that gives another
+    // number of lines than promised moves the panels below: look again.
+    for (int round = 0; round < 3; ++round) {
+        bool moved = false;
+        for (int index : shown)
+            moved = FetchLines(index) || moved;
+        if (!moved)
+            break;
+        shown = FLayout.PanelsIn(dirty.top(), TPos(dirty.bottom()) + 1);
+    }
+    for (int index : shown)
         PanelAt(index)->Paint(painter, FStyle, FLayout.Top(index), width(), FLayout.Box(index),
                               FLayout.TitleHeight(index));
 }
@@ -312,6 +381,7 @@ void TItemsPanel::SetBarValue(int index, TPanelPart bar, int value) {
 }
 
 void TItemsPanel::SetPanelLines(int index, const TLines& lines) {
+    PanelAt(index)->FLinesPending = false;
     PanelAt(index)->SetLines(lines);
     FLayout.SetLineCount(index, static_cast<int>(lines.size()));
     update();

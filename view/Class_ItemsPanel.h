@@ -43,6 +43,8 @@ class TItemsPanel : public QWidget {
 public:
     using TItemsPanelEvent = std::function<void(TItemsPanel* Sender, int Index, int ID)>;
     using TLines = std::vector<std::string>;
+    // Fills the lines of panel `Index` showing item `ID`.
+    using TLineSource = std::function<void(int Index, int ID, TLines& Lines)>;
 
     // `measure`, when given, replaces the fonts' metrics (tests); it must
     // outlive the column.
@@ -57,6 +59,11 @@ public:
              bool Highlighted, const TLines& Lines);
     void Insert(int Index, int ID, const std::string& Title, int Progress, int Priority,
                 bool Expanded, bool Highlighted, const TLines& Lines);
+    // Adds a panel of `LineCount` lines that are asked of LineSource only when
+    // the panel is painted or its lines are read: a long list then costs no
+    // texts for the panels never scrolled into view.
+    void AddPending(int ID, const std::string& Title, int Progress, int Priority, bool Expanded,
+                    bool Highlighted, int LineCount);
     // Raises OnProgressChange and OnPriorityChange, as Add and Insert do.
     void UpdateItem(int Index, const std::string& Title, int Progress, int Priority,
                     bool Highlighted, const TLines& Lines);
@@ -64,6 +71,10 @@ public:
     void Clear();
     int IndexOf(const TItemPanel* Panel) const;
     void SetLines(int Index, const TLines& Lines);
+    // Forgets the panel's lines; LineSource gives its `LineCount` new ones when needed.
+    void SetLinesPending(int Index, int LineCount);
+    // The panel's lines, asked of LineSource first when pending.
+    TLines PanelLines(int Index);
     void SetExpanded(int Index, bool Expanded);
     void SetHighlighted(int Index, bool Highlighted);
 
@@ -90,6 +101,7 @@ public:
     TItemsPanelEvent OnProgressChange;
     TItemsPanelEvent OnDeleteClick;
     TItemsPanelEvent OnExpandFoldClick;
+    TLineSource LineSource;
     TItemsPanelEvent OnHighlightClick;
     TItemsPanelEvent OnEditClick;
 
@@ -114,6 +126,8 @@ private:
     };
 
     TItemPanel* PanelAt(int index) const;
+    // Fetches pending lines; true when that changed the panel's line count.
+    bool FetchLines(int index);
     // Updates `index` to where `panel` is now; false when it is gone.
     bool Relocate(int& index, const TItemPanel* panel) const;
     void Raise(const TItemsPanelEvent& event, int index, const TItemPanel* panel);

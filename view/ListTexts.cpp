@@ -86,6 +86,16 @@ void BuildItemLines(const TToDoItem& item, std::vector<std::string>& lines,
     }
 }
 
+int ItemLineCount(const TSettings& settings) {
+    int count = 0;
+    for (int position = 0; position < 5; ++position) {
+        bool shown = false;
+        settings.FieldAtPosition(position, shown);
+        count += shown ? 1 : 0;
+    }
+    return count;
+}
+
 bool IsItemHighlighted(const TToDoItem& item, const TItemTextContext& context) {
     if (item.Highlight)
         return true;

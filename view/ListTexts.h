@@ -36,6 +36,8 @@ std::string CategoryText(const TToDoItem& item, const TItemTextContext& context)
 // Empties `lines` and adds "Caption: value" for each shown field, in display order.
 void BuildItemLines(const TToDoItem& item, std::vector<std::string>& lines,
                     const TItemTextContext& context);
+// How many lines BuildItemLines gives every item under these settings.
+int ItemLineCount(const TSettings& settings);
 
 // The item's own flag, or, with automatic highlighting, a deadline at most
 // Settings.DueDays days away (every overdue item included).

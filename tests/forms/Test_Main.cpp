@@ -201,7 +201,7 @@ private slots:
         for (int i = 11; i >= 0; --i)
             Settings->CurListIDs.push_back(std::to_string(i));
         auto form = Make();
-        auto lines = [&form](int i) { return form->PnlItems->Panel(i)->Lines(); };
+        auto lines = [&form](int i) { return form->PnlItems->PanelLines(i); };
         QCOMPARE(lines(0)[1], std::string("Due by: Tomorrow"));
         form->TimerDateTimer(); // same day: nothing
         QCOMPARE(lines(0)[1], std::string("Due by: Tomorrow"));

@@ -243,6 +243,40 @@ private slots:
         QCOMPARE(Column->HighlightColor(), 0x123456u);
     }
 
+    void pendingLinesAreAskedOnlyForPanelsInView() {
+        Column->SetLineSpacing(3);
+        std::vector<int> asked;
+        Column->LineSource = [&asked](int index, int id, TLines& lines) {
+            asked.push_back(id);
+            lines = {"line of " + std::to_string(id) + " at " + std::to_string(index), "second"};
+        };
+        for (int id = 1; id <= 30; ++id)
+            Column->AddPending(id, "Title", 0, 0, true, false, 2);
+        // Two lines promised: the panels stand where eager ones would.
+        QCOMPARE(Column->ItemRect(1).top(), 63);
+        QVERIFY(asked.empty());
+        Column->grab();
+        QVERIFY(!asked.empty());
+        QVERIFY(asked.size() < 10);
+        QCOMPARE(asked.front(), 1);
+        const size_t painted = asked.size();
+        Column->grab(); // fetched once
+        QCOMPARE(asked.size(), painted);
+        QCOMPARE(Column->PanelLines(29), (TLines{"line of 30 at 29", "second"}));
+        QCOMPARE(asked.back(), 30);
+
+        // Settings changed: fetched anew, and a source that gives fewer lines
+        // than promised moves the panels below.
+        Column->SetLinesPending(0, 2);
+        Column->LineSource = [](int, int, TLines& lines) { lines = {"only"}; };
+        Column->grab();
+        QCOMPARE(Column->Panel(0)->Lines(), TLines{"only"});
+        QCOMPARE(Column->ItemRect(1).top(), 63 - 13 - 3); // one line and its spacing less
+        // Lines set directly are not asked for again.
+        Column->SetLines(1, {"given"});
+        QCOMPARE(Column->PanelLines(1), TLines{"given"});
+    }
+
     void setHighlightedAndSetLinesChangeOnlyTheirPanel() {
         Column->Add(1, "a", 0, 0, true, false, {"x"});
         Column->Add(2, "b", 0, 0, true, false, {"y"});
