@@ -37,12 +37,12 @@ void TExList::Exchange(int a, int b) {
 bool TExList::Load() {
     if (FFileName.empty())
         return true;
-    TReadResult file = ReadTextFile(FFileName);
-    FLoadStatus = file.Status;
-    FLoadError = file.Error;
-    if (file.Status != TReadStatus::Read)
-        return file.Status == TReadStatus::Missing;
-    ParseText(file.Text);
+    TTextFileView file(FFileName);
+    FLoadStatus = file.Status();
+    FLoadError = file.Error();
+    if (file.Status() != TReadStatus::Read)
+        return file.Status() == TReadStatus::Missing;
+    ParseText(file.Text());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +172,43 @@ TReadResult ReadTextFile(const std::string& path) {
     result.Text = DecodeFileText(std::move(result.Text));
     result.Status = TReadStatus::Read;
     return result;
+}
+
+TTextFileView::TTextFileView(const std::string& path) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+        FMapSize = static_cast<size_t>(st.st_size);
+        void* map = ::mmap(nullptr, FMapSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+        FMap = map == MAP_FAILED ? nullptr : map;
+    }
+    if (fd >= 0)
+        ::close(fd);
+    if (!FMap) {
+        // Empty, special or not mappable: read it the ordinary way.
+        TReadResult file = ReadTextFile(path);
+        FStatus = file.Status;
+        FError = std::move(file.Error);
+        FOwned = std::move(file.Text);
+        FText = FOwned;
+        return;
+    }
+    FStatus = TReadStatus::Read;
+    std::string_view bytes(static_cast<const char*>(FMap), FMapSize);
+    bytes = bytes.substr(0, bytes.find('\0'));
+    if (IsValidUtf8(bytes)) {
+        FText = bytes;
+        return;
+    }
+    FOwned = Cp1252ToUtf8(bytes);
+    FText = FOwned;
+    ::munmap(FMap, FMapSize);
+    FMap = nullptr;
+}
+
+TTextFileView::~TTextFileView() {
+    if (FMap)
+        ::munmap(FMap, FMapSize);
 }
 
 TAtomicFileWriter::TAtomicFileWriter(const std::string& path) : FPath(path) {

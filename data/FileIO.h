@@ -17,6 +17,28 @@ struct TReadResult {
 // Windows-1252 and converted, so files brought from Windows keep their letters.
 TReadResult ReadTextFile(const std::string& path);
 
+// The same text, read in place: a regular file in valid UTF-8 is mapped, not
+// copied, so a long list costs no fresh memory to read. The file must not be
+// cut short while the view lives; the program replaces its files by renaming.
+class TTextFileView {
+public:
+    explicit TTextFileView(const std::string& path);
+    ~TTextFileView();
+    TTextFileView(const TTextFileView&) = delete;
+    TTextFileView& operator=(const TTextFileView&) = delete;
+    TReadStatus Status() const { return FStatus; }
+    const std::string& Error() const { return FError; }
+    std::string_view Text() const { return FText; }
+
+private:
+    TReadStatus FStatus = TReadStatus::Missing;
+    std::string FError;
+    void* FMap = nullptr;
+    size_t FMapSize = 0;
+    std::string FOwned;
+    std::string_view FText;
+};
+
 // Writes `data` to a temporary file in the target's folder and renames it over
 // the target, so a crash leaves the old file or the new one, never a torn one.
 // `sync` flushes the data to the disk before the rename.

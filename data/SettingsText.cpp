@@ -1,5 +1,6 @@
 #include "data/SettingsText.h"
 
+#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -192,6 +193,8 @@ private:
 class TLexer {
 public:
     explicit TLexer(std::string_view text) : FText(text) {}
+    // Bytes not yet read (a peeked token counts as read).
+    size_t Remaining() const { return FPos < FText.size() ? FText.size() - FPos : 0; }
 
     const TToken& Peek() {
         if (!FHavePeek) {
@@ -499,6 +502,12 @@ bool TParser::ParseScalar(TTextValue& value, bool allowList) {
             return ParseSet(value);
         if (FToken.Symbol == '(' && allowList) {
             value.Kind = TTextValue::TKind::List;
+            // Room for as many items as the rest of the text can hold (each
+            // takes two bytes at least), up to a bound: room never written
+            // costs no memory, while growing by doubling touches the list's
+            // size twice over, which is what a long current list spends its
+            // start-up time on.
+            value.Items.reserve(std::min<size_t>(FLex.Remaining() / 2 + 1, 65536));
             for (;;) {
                 if (PeekSymbol(')')) {
                     FLex.Next(FToken);

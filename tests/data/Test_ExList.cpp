@@ -1,5 +1,6 @@
 #include "data/Class_ExList.h"
 #include "data/Class_ToDoList.h"
+#include "data/FileIO.h"
 #include "data/FormatSettings.h"
 
 #include <gtest/gtest.h>
@@ -229,6 +230,32 @@ TEST_F(ExListFiles, UnreadableFileIsReportedAndSaveFailureToo) {
     EXPECT_FALSE(list.Save(&error));
     EXPECT_FALSE(error.empty());
     EXPECT_TRUE(std::filesystem::is_directory(Path("list.cfg")));
+}
+
+TEST_F(ExListFiles, MappedReadingGivesWhatReadingGives) {
+    std::string big;
+    for (int i = 0; big.size() < 300000; ++i)
+        big += "<id>" + std::to_string(i) + "</id><Ttl>Caf\xC3\xA9 item</Ttl>\r\n";
+    const std::pair<const char*, std::string> files[] = {
+        {"utf8.cfg", big},
+        {"windows.cfg", big + "<Ttl>Caf\xE9</Ttl>\r\n"},
+        {"nul.cfg", std::string("<id>1</id>\r\n\0<id>2</id>\r\n", 24)},
+        {"empty.cfg", ""},
+    };
+    for (const auto& [name, bytes] : files) {
+        std::ofstream(Path(name), std::ios::binary) << bytes;
+        TTextFileView view(Path(name));
+        TReadResult read = ReadTextFile(Path(name));
+        EXPECT_EQ(view.Status(), TReadStatus::Read) << name;
+        EXPECT_EQ(view.Text(), read.Text) << name;
+    }
+    EXPECT_EQ(TTextFileView(Path("utf8.cfg")).Text(), big);
+    EXPECT_EQ(TTextFileView(Path("nul.cfg")).Text(), "<id>1</id>\r\n");
+    EXPECT_EQ(TTextFileView(Path("missing.cfg")).Status(), TReadStatus::Missing);
+    std::filesystem::create_directory(Path("folder.cfg"));
+    TTextFileView folder(Path("folder.cfg"));
+    EXPECT_EQ(folder.Status(), TReadStatus::Unreadable);
+    EXPECT_FALSE(folder.Error().empty());
 }
 
 TEST_F(ExListFiles, SaveLeavesNoTemporaryFilesBehind) {
