@@ -94,7 +94,6 @@ int RunProgram(int argc, char** argv) {
     }
 
     TFontWarmUp fonts;
-    TakeRegionalFormats();
     HoldInstanceMutex(InstanceMutexName);
     ResolveFolders(cl.DataDir);
     CreateGlobals();
@@ -105,6 +104,8 @@ int RunProgram(int argc, char** argv) {
     QApplication::setApplicationDisplayName(QString::fromLatin1(ApplicationTitle));
     QApplication::setDesktopFileName(QStringLiteral("tickwell"));
     QApplication app(argc, argv);
+    // After Qt has taken the user's locale: reading does not depend on it.
+    TakeRegionalFormats();
     InitResources();
     QApplication::setQuitOnLastWindowClosed(false);
     // Before anyone can find us: a SIGTERM from then on ends the orderly way.

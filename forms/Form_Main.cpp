@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPalette>
 #include <QScreen>
 #include <QToolButton>
 #include <QWindow>
@@ -302,7 +303,9 @@ void TFrmMain::CreateControls() {
     LblCaption = new QLabel(this);
     LblCaption->setFont(FormFont(13, true));
     LblCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    LblCaption->setStyleSheet(QStringLiteral("color: white; background: transparent;"));
+    QPalette captionColors = LblCaption->palette();
+    captionColors.setColor(QPalette::WindowText, Qt::white);
+    LblCaption->setPalette(captionColors);
     // The window moves and resizes by presses that land on the caption.
     LblCaption->setAttribute(Qt::WA_TransparentForMouseEvents);
     LblCaption->setText(QStringLiteral("My To-Do List"));

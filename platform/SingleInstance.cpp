@@ -1,7 +1,6 @@
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 
-#include <QLockFile>
 #include <QSocketNotifier>
 
 #include <cerrno>
@@ -9,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -82,6 +82,30 @@ bool Transfer(int fd, unsigned char* data, size_t size, bool send, Clock::time_p
     return true;
 }
 
+// Held while probing for a running instance and starting to listen. A lock
+// of the kernel's: it goes with the process, so no stale lock can stay behind.
+class TProbeLock {
+public:
+    TProbeLock(const QString& path, std::chrono::milliseconds wait) {
+        FFd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        if (FFd < 0)
+            return;
+        auto deadline = Clock::now() + wait;
+        while (::flock(FFd, LOCK_EX | LOCK_NB) != 0 && (errno == EWOULDBLOCK || errno == EINTR) &&
+               Clock::now() < deadline)
+            ::usleep(5000);
+    }
+    ~TProbeLock() {
+        if (FFd >= 0)
+            ::close(FFd);
+    }
+    TProbeLock(const TProbeLock&) = delete;
+    TProbeLock& operator=(const TProbeLock&) = delete;
+
+private:
+    int FFd = -1;
+};
+
 // Only a process of the same user may talk to us.
 bool PeerIsSameUser(int fd) {
     ucred cred{};
@@ -140,9 +164,7 @@ bool TLocalSocketInstance::TrySend(const TInstanceMessage& message) {
 bool TLocalSocketInstance::WakeOrListen(const TInstanceMessage& message, THandler handler) {
     // The probe and the listen happen under one lock, so two simultaneous
     // starts cannot both become the running instance.
-    QLockFile lock(FPath + ".lock");
-    lock.setStaleLockTime(10000);
-    lock.tryLock(5000);
+    TProbeLock lock(FPath + ".lock", std::chrono::milliseconds(5000));
     if (TrySend(message))
         return true;
     FHandler = std::move(handler);

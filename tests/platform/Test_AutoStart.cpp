@@ -90,8 +90,8 @@ private slots:
         QProcess launcher;
         launcher.start(gio, {"launch", QString::fromStdString(TXdgAutoStart::EntryPath())});
         QVERIFY(launcher.waitForFinished(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(marker), 5000);
-        QCOMPARE(QString::fromStdString(ReadAll(marker)), program);
+        // The file appears before the script has written into it.
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(ReadAll(marker)), program, 5000);
     }
 
 private:
