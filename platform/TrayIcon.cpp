@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
 #include <QMenu>
 #include <QScreen>
@@ -18,8 +19,10 @@ constexpr int BalloonTimeoutMs = 10000;
 
 QIcon AppIcon() {
     QIcon icon;
+    // The format named: sniffing the type would load every image plugin.
     for (int size : {16, 22, 32, 48, 128})
-        icon.addFile(QStringLiteral(":/icons/tickwell-%1").arg(size), QSize(size, size));
+        icon.addPixmap(
+            QPixmap::fromImage(QImage(QStringLiteral(":/icons/tickwell-%1").arg(size), "PNG")));
     return icon;
 }
 

@@ -78,10 +78,20 @@ constexpr int ScrollStep = 10;
 constexpr std::size_t InitialSlots = 20;
 } // namespace
 
-TItemsLayout::TItemsLayout(ITextMeasure& measure)
-    : FMeasure(measure), FTitleLineHeight(std::max(0, measure.TitleLineHeight())),
-      FLineHeight(std::max(0, measure.LineHeight())) {
+TItemsLayout::TItemsLayout(ITextMeasure& measure) : FMeasure(measure) {
     FPanels.reserve(InitialSlots);
+}
+
+int TItemsLayout::TitleLineHeight() const {
+    if (FTitleLineHeight < 0)
+        FTitleLineHeight = std::max(0, FMeasure.TitleLineHeight());
+    return FTitleLineHeight;
+}
+
+int TItemsLayout::LineHeight() const {
+    if (FLineHeight < 0)
+        FLineHeight = std::max(0, FMeasure.LineHeight());
+    return FLineHeight;
 }
 
 TStackedPanel* TItemsLayout::Panel(int index) const {
@@ -192,13 +202,13 @@ void TItemsLayout::SetLineSpacing(int spacing) {
 }
 
 void TItemsLayout::TitleFontChanged() {
-    FTitleLineHeight = std::max(0, FMeasure.TitleLineHeight());
+    FTitleLineHeight = -1;
     ForgetAllTitles();
     InvalidateFrom(1);
 }
 
 void TItemsLayout::LinesFontChanged() {
-    FLineHeight = std::max(0, FMeasure.LineHeight());
+    FLineHeight = -1;
     InvalidateFrom(1);
 }
 
@@ -247,7 +257,7 @@ TPanelBox TItemsLayout::Box(int index) {
     TStackedPanel* p = Panel(index);
     if (!p)
         return {};
-    return PanelBox(MeasuredTitleHeight(*p), FLineSpacing, FLineHeight, p->FLineCount,
+    return PanelBox(MeasuredTitleHeight(*p), FLineSpacing, LineHeight(), p->FLineCount,
                     p->FExpanded);
 }
 
@@ -290,7 +300,8 @@ int TItemsLayout::IndexAt(TPos y) {
 int TItemsLayout::MeasuredTitleHeight(TStackedPanel& panel) {
     if (!TitleKnown(panel)) {
         // Never below one line: the lower bound of the content's end relies on it.
-        panel.FTitleHeight = std::max(FMeasure.TitleHeight(panel.FTitle, FWidth), FTitleLineHeight);
+        panel.FTitleHeight =
+            std::max(FMeasure.TitleHeight(panel.FTitle, FWidth), TitleLineHeight());
         panel.FTitleGeneration = FGeneration;
         FKnownTitleSum += panel.FTitleHeight;
         --FUnknownTitles;
@@ -317,7 +328,7 @@ void TItemsLayout::ForgetAllTitles() {
 }
 
 TPos TItemsLayout::PanelHeight(TStackedPanel& panel) {
-    return PanelBox(MeasuredTitleHeight(panel), FLineSpacing, FLineHeight, panel.FLineCount,
+    return PanelBox(MeasuredTitleHeight(panel), FLineSpacing, LineHeight(), panel.FLineCount,
                     panel.FExpanded)
         .Height;
 }
@@ -338,8 +349,8 @@ TPos TItemsLayout::BottomLowerBound() const {
         return FTop;
     const TPos spacing = FLineSpacing;
     const TPos heights = count * (2 * spacing + RankBarHeight) + FExpandedWithLines * spacing +
-                         FShownLines * (FLineHeight + spacing) + FKnownTitleSum +
-                         TPos(FUnknownTitles) * FTitleLineHeight;
+                         FShownLines * (LineHeight() + spacing) + FKnownTitleSum +
+                         TPos(FUnknownTitles) * TitleLineHeight();
     return FTop + heights + (count - 1) * FItemSpacing;
 }
 

@@ -175,6 +175,8 @@ public:
     int IndexAt(TPos y);
 
 private:
+    int TitleLineHeight() const;
+    int LineHeight() const;
     int MeasuredTitleHeight(TStackedPanel& panel);
     bool TitleKnown(const TStackedPanel& panel) const {
         return panel.FTitleGeneration == FGeneration;
@@ -198,8 +200,10 @@ private:
     int FLineSpacing = 0;
     int FWidth = 0;
     int FHeight = 0;
-    int FTitleLineHeight = 0;
-    int FLineHeight = 0;
+    // Measured when first needed (-1 until then): a column that is filled
+    // before its window shows does not wait for the fonts.
+    mutable int FTitleLineHeight = -1;
+    mutable int FLineHeight = -1;
     std::uint32_t FGeneration = 1;
     // Running sums over the panels, so that the content's end (or a lower bound
     // of it) never needs a pass over every panel.
