@@ -293,6 +293,7 @@ void TItemsPanel::paintEvent(QPaintEvent* event) {
     const QRect dirty = event->rect();
     painter.setClipRect(dirty);
     FStyle.Background = palette().color(backgroundRole());
+    FStyle.LineHeight = std::max(0, FMeasure->LineHeight());
     std::vector<int> shown = FLayout.PanelsIn(dirty.top(), TPos(dirty.bottom()) + 1);
     // Lines arrive as panels come into view. A source that gives another
     // number of lines than promised moves the panels below: look again.
@@ -422,5 +423,6 @@ void TItemsPanel::UpdateStyle() {
     FStyle.LinesColor = ColorFromTColor(FLinesFont.Color);
     FStyle.HighlightColor = ColorFromTColor(FHighlightColor);
     FFontMeasure.SetFonts(FStyle.TitleFont, FStyle.LinesFont);
-    FStyle.LineHeight = std::max(0, FMeasure->LineHeight());
+    // The line height is taken when painting: measuring here would load the
+    // fonts before the window is even shown.
 }
