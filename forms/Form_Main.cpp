@@ -146,13 +146,16 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     resize(DesignWidth, DesignHeight);
     setMinimumSize(MinWidth, MinHeight);
     CreateControls();
-    CreateMenus();
     if (FServices.Tray) {
         FServices.Tray->SetHint(QString::fromLatin1(ApplicationTitle));
-        FServices.Tray->SetMenu(PopTray);
         FServices.Tray->OnLeftClick = [this] { BringAppToFront(); };
-        // Talking to the desktop's tray takes a while: not on the way to the window.
-        QTimer::singleShot(0, this, [this] { FServices.Tray->ShowIcon(); });
+        // Talking to the desktop's tray takes a while, and the menus are not
+        // needed before it: neither is on the way to the window.
+        QTimer::singleShot(0, this, [this] {
+            EnsureMenus();
+            FServices.Tray->SetMenu(PopTray);
+            FServices.Tray->ShowIcon();
+        });
     }
     // 3-5
     LastDate = Clock().Today();
@@ -372,6 +375,13 @@ void TFrmMain::CreateControls() {
     connect(LblDown, &TClickLabel::Entered, this, [this] { LoadGlyph(ImgDown, "SCROLLDOWN_HOT"); });
     connect(LblDown, &TClickLabel::Left, this, [this] { LoadGlyph(ImgDown, "SCROLLDOWN"); });
     LayoutControls();
+}
+
+void TFrmMain::EnsureMenus() {
+    if (PopFilter)
+        return;
+    CreateMenus();
+    UpdateTopMostChecks();
 }
 
 void TFrmMain::CreateMenus() {
@@ -616,6 +626,7 @@ void TFrmMain::InstanceNotify() {
 // ---- menus, top-most, keys, end ----
 
 void TFrmMain::PopUpMenus(QToolButton* button) {
+    EnsureMenus();
     QMenu* menu = button == SpdBtnFilter ? PopFilter : button == SpdBtnSort ? PopSort : PopExtras;
     menu->popup(button->mapToGlobal(QPoint(0, button->height())));
 }
@@ -627,6 +638,8 @@ void TFrmMain::ApplyTopMost() {
 }
 
 void TFrmMain::UpdateTopMostChecks() {
+    if (!PopExtrasTopMost)
+        return;
     PopExtrasTopMost->setChecked(Settings->TopMost);
     PopTrayTopMost->setChecked(Settings->TopMost);
 }

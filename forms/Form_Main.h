@@ -75,6 +75,9 @@ public:
     void SetToolButtonsVisible(bool visible);
     void ApplyTopMost();
     void UpdateTopMostChecks();
+    // The four menus are made on first use (or with the tray icon, once the
+    // window is up).
+    void EnsureMenus();
     static void LoadGlyph(QLabel* image, const char* resourceName);
     bool IsMouseOverImage(QLabel* image) const;
     void ShowMainWindow(bool visible);

@@ -279,6 +279,7 @@ private slots:
         form->show();
         QVERIFY(QTest::qWaitForWindowExposed(form.get()));
         QRect before = form->geometry();
+        form->EnsureMenus();
         QVERIFY(form->PopExtrasTopMost->isChecked() && form->PopTrayTopMost->isChecked());
         QVERIFY(form->windowHandle()->flags() & Qt::WindowStaysOnTopHint);
         form->PopTrayTopMost->trigger();
@@ -291,6 +292,9 @@ private slots:
 
     void menusHoldTheirEntriesInOrder() {
         auto form = Make();
+        // Made once the window is up, with the tray icon.
+        QVERIFY(!form->PopTray);
+        QTRY_VERIFY(FTray.Menu && FTray.Menu == form->PopTray);
         QCOMPARE(Captions(form->PopExtras),
                  QStringList({"Change Theme", "Import / Export", "Expand / Fold", "Always on Top",
                               "-", "About", "Help", "Exit"}));
@@ -307,7 +311,6 @@ private slots:
         QVERIFY(!form->PopFilter->actions()[0]->isEnabled());
         help->actions()[0]->trigger();
         QVERIFY(QString::fromStdString(FHelp.LastRequest).endsWith("manual.chm::/index.htm"));
-        QVERIFY(FTray.Menu == form->PopTray);
         QCOMPARE(FTray.Hint, QStringLiteral("Tickwell 2.00"));
     }
 
