@@ -6,7 +6,7 @@ set -euo pipefail
 
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev
           libchm-dev fp-utils fonts-dejavu-core)
-test_pkgs=(googletest libgtest-dev libbenchmark-dev clang tzdata libglib2.0-bin dbus-daemon xvfb xdotool
+test_pkgs=(googletest libgtest-dev libbenchmark-dev libxcb-damage0-dev clang tzdata libglib2.0-bin dbus-daemon xvfb xdotool
            imagemagick x11-utils x11-xserver-utils)
 
 pkgs=("${run_pkgs[@]}")

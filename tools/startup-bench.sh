@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Start-up timing under Xvfb: a minimal Qt window against Tickwell with 1,000
-# and 10,000 items, each run timed from exec until the window is mapped.
+# and 10,000 items, taking turns, each run timed from exec until the window is
+# mapped and until its first drawing.
 #   tools/startup-bench.sh [RUNS]   (default 20)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -35,8 +36,6 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 bus=()
 command -v dbus-run-session >/dev/null && bus=(dbus-run-session --)
 "${bus[@]}" bash -c '
-timer=build-bench/bench/startup_timer
-$timer "$1" -- build-bench/bench/minimal_window
-$timer "$1" -- build-bench/tickwell --data-dir "$2/d1000"
-$timer "$1" -- build-bench/tickwell --data-dir "$2/d10000"
-$timer "$1" -- build-bench/bench/minimal_window' bench "$runs" "$work" 2>&1 | grep -v '^dbus-daemon'
+build-bench/bench/startup_timer "$1" -- build-bench/bench/minimal_window \
+  -- build-bench/tickwell --data-dir "$2/d1000" -- build-bench/tickwell --data-dir "$2/d10000"
+' bench "$runs" "$work" 2>&1 | grep -v '^dbus-daemon'
