@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 namespace {
 
@@ -93,6 +94,7 @@ Qt::CursorShape CursorOf(THitArea area) {
 }
 
 constexpr int ScrollRepeatMs = 15;
+constexpr int AfterFirstPaintLimitMs = 1000;
 
 } // namespace
 
@@ -149,14 +151,11 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     if (FServices.Tray) {
         FServices.Tray->SetHint(QString::fromLatin1(ApplicationTitle));
         FServices.Tray->OnLeftClick = [this] { BringAppToFront(); };
-        // Talking to the desktop's tray takes a while, and the menus are not
-        // needed before it: neither is on the way to the window.
-        QTimer::singleShot(0, this, [this] {
-            EnsureMenus();
-            FServices.Tray->SetMenu(PopTray);
-            FServices.Tray->ShowIcon();
-        });
     }
+    // Talking to the desktop's tray takes a while, and the menus are not
+    // needed before it: both wait until the window has been drawn (or a
+    // moment, should it not be drawn, e.g. on another workspace).
+    QTimer::singleShot(AfterFirstPaintLimitMs, this, &TFrmMain::AfterFirstPaint);
     // 3-5
     LastDate = Clock().Today();
     CurList = new TToDoList(std::string(), TOwnership::Refers);
@@ -495,10 +494,23 @@ void TFrmMain::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
 }
 
+void TFrmMain::AfterFirstPaint() {
+    if (FAfterFirstPaintDone)
+        return;
+    FAfterFirstPaintDone = true;
+    if (FServices.Tray) {
+        EnsureMenus();
+        FServices.Tray->SetMenu(PopTray);
+        FServices.Tray->ShowIcon();
+    }
+    if (OnFirstPaint)
+        std::exchange(OnFirstPaint, nullptr)();
+}
+
 void TFrmMain::paintEvent(QPaintEvent*) {
-    if (OnFirstPaint) {
-        QTimer::singleShot(0, this, std::move(OnFirstPaint));
-        OnFirstPaint = nullptr;
+    if (!FPainted) {
+        FPainted = true;
+        QTimer::singleShot(0, this, &TFrmMain::AfterFirstPaint);
     }
     QPainter p(this);
     QColor border = ToQColor(Settings->BorderColor);

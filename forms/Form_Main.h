@@ -107,7 +107,8 @@ public:
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
-    // Runs once, right after the window was first painted.
+    // Runs once, after the first drawing (or a second after the start without one),
+    // when the tray icon and the menus have been made.
     std::function<void()> OnFirstPaint;
 
     // Fields, in the order of the form.
@@ -166,6 +167,9 @@ protected:
 private:
     void CreateControls();
     void CreateMenus();
+    void AfterFirstPaint();
+    bool FPainted = false;
+    bool FAfterFirstPaintDone = false;
     void LayoutControls();
     void Relayout();
     void KeepReachable();

@@ -292,9 +292,13 @@ private slots:
 
     void menusHoldTheirEntriesInOrder() {
         auto form = Make();
-        // Made once the window is up, with the tray icon.
+        // Made once the window has been drawn, with the tray icon.
         QVERIFY(!form->PopTray);
-        QTRY_VERIFY(FTray.Menu && FTray.Menu == form->PopTray);
+        bool firstPaint = false;
+        form->OnFirstPaint = [&firstPaint] { firstPaint = true; };
+        form->show();
+        QTRY_VERIFY(firstPaint);
+        QVERIFY(FTray.Menu && FTray.Menu == form->PopTray);
         QCOMPARE(Captions(form->PopExtras),
                  QStringList({"Change Theme", "Import / Export", "Expand / Fold", "Always on Top",
                               "-", "About", "Help", "Exit"}));
