@@ -5,7 +5,6 @@
 #include "forms/Form_Main.h"
 #include "forms/Resources.h"
 #include "platform/AutoStart.h"
-#include "platform/FontWarmUp.h"
 #include "platform/SystemInfo.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TrayIcon.h"
@@ -93,7 +92,6 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
 
-    TFontWarmUp fonts;
     HoldInstanceMutex(InstanceMutexName);
     ResolveFolders(cl.DataDir);
     CreateGlobals();
@@ -127,7 +125,6 @@ int RunProgram(int argc, char** argv) {
         services.Tray = &tray;
         services.AutoStart = &autoStart;
         services.ProgramPath = ProgramFilePath();
-        fonts.Wait();
         auto* main = new TFrmMain(services);
         SetBeforeDataSave([main] { main->StoreWindowState(); });
         SetInstanceNotifyHandler([main] { main->InstanceNotify(); });

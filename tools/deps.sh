@@ -4,7 +4,7 @@
 #   tools/deps.sh test   also what the tests, fuzzers and benchmarks need
 set -euo pipefail
 
-run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev libfontconfig-dev
+run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
           libchm-dev fp-utils fonts-dejavu-core)
 test_pkgs=(googletest libgtest-dev libbenchmark-dev libxcb-damage0-dev clang tzdata libglib2.0-bin dbus-daemon xvfb xdotool
            imagemagick x11-utils x11-xserver-utils)
