@@ -498,6 +498,8 @@ void TFrmMain::AfterFirstPaint() {
     if (FAfterFirstPaintDone)
         return;
     FAfterFirstPaintDone = true;
+    // The drawing is still queued for the display: it goes out first.
+    FlushDisplay();
     if (FServices.Tray) {
         EnsureMenus();
         FServices.Tray->SetMenu(PopTray);

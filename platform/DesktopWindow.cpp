@@ -87,3 +87,8 @@ void SetSkipTaskbar(QWindow* window) {
     }
     xcb_flush(c);
 }
+
+void FlushDisplay() {
+    if (xcb_connection_t* c = Connection())
+        xcb_flush(c);
+}

@@ -11,3 +11,7 @@ void SetSkipTaskbar(QWindow* window);
 
 // Whether the program runs on an X11 display.
 bool IsX11();
+
+// Sends what Qt has queued for the display server now, e.g. a drawing that
+// should be seen before a long piece of work. Does nothing off X11.
+void FlushDisplay();
