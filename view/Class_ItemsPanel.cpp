@@ -64,37 +64,34 @@ void TItemsPanel::AddPending(int ID, const std::string& Title, int Progress, int
                              bool Expanded, bool Highlighted, int LineCount) {
     SyncSize();
     int index = FLayout.Insert(Count(), std::make_unique<TItemPanel>(ID), Expanded);
-    TItemPanel* panel = PanelAt(index);
-    FLayout.SetTitle(index, Title);
-    update();
-    SetBarValue(index, TPanelPart::ProgressBar, Progress);
-    if (!Relocate(index, panel))
-        return;
-    SetBarValue(index, TPanelPart::PriorityBar, Priority);
-    if (!Relocate(index, panel))
-        return;
-    panel->FHighlighted = Highlighted;
-    SetLinesPending(index, LineCount);
+    if (SetPanelValues(index, Title, Progress, Priority, Highlighted))
+        SetLinesPending(index, LineCount);
 }
 
 void TItemsPanel::UpdateItem(int Index, const std::string& Title, int Progress, int Priority,
                              bool Highlighted, const TLines& Lines) {
-    TItemPanel* panel = PanelAt(Index);
-    if (!panel)
+    if (!PanelAt(Index))
         return;
     SyncSize();
-    FLayout.SetTitle(Index, Title);
+    if (SetPanelValues(Index, Title, Progress, Priority, Highlighted))
+        SetPanelLines(Index, Lines);
+}
+
+bool TItemsPanel::SetPanelValues(int& index, const std::string& title, int progress, int priority,
+                                 bool highlighted) {
+    const TItemPanel* panel = PanelAt(index);
+    FLayout.SetTitle(index, title);
     update();
     // The handlers of the bar events may change the column: follow the panel to
     // its new place, and stop if it is gone.
-    SetBarValue(Index, TPanelPart::ProgressBar, Progress);
-    if (!Relocate(Index, panel))
-        return;
-    SetBarValue(Index, TPanelPart::PriorityBar, Priority);
-    if (!Relocate(Index, panel))
-        return;
-    panel->FHighlighted = Highlighted;
-    SetPanelLines(Index, Lines);
+    SetBarValue(index, TPanelPart::ProgressBar, progress);
+    if (!Relocate(index, panel))
+        return false;
+    SetBarValue(index, TPanelPart::PriorityBar, priority);
+    if (!Relocate(index, panel))
+        return false;
+    PanelAt(index)->FHighlighted = highlighted;
+    return true;
 }
 
 void TItemsPanel::Delete(int Index) {

@@ -132,6 +132,10 @@ private:
     bool Relocate(int& index, const TItemPanel* panel) const;
     void Raise(const TItemsPanelEvent& event, int index, const TItemPanel* panel);
     void SetBarValue(int index, TPanelPart bar, int value);
+    // Title, bars (raising their events) and highlight; false when a handler
+    // removed the panel. `index` follows the panel if a handler moved it.
+    bool SetPanelValues(int& index, const std::string& title, int progress, int priority,
+                        bool highlighted);
     void SetPanelLines(int index, const TLines& lines);
     void SyncSize();
     THit HitTest(const QPoint& pos);
