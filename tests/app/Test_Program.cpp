@@ -2,6 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
+
 namespace {
 
 const std::string ItemsFile =
@@ -16,6 +25,16 @@ const std::string ItemsFile =
     "<hasdead>1</hasdead><expa>1</expa>\r\n";
 const std::string CategoriesFile = "<fd>Hidden</fd><parid>-1</parid><id>0</id><shw>0</shw>\r\n"
                                    "<fd>Shown</fd><parid>0</parid><id>1</id><shw>1</shw>\r\n";
+
+bool SomeoneListens(const fs::path& socketPath) {
+    int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    bool listening = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    close(fd);
+    return listening;
+}
 
 class ProgramTest : public testing::Test {
 protected:
@@ -79,6 +98,52 @@ TEST_F(ProgramTest, SecondStartNotifiesTheFirstAndWritesNothing) {
     EXPECT_TRUE(first.Running());
     first.Terminate();
     EXPECT_EQ(first.Wait(), 0);
+}
+
+TEST_F(ProgramTest, StartsTogetherOverADeadInstanceLeaveExactlyOneRunning) {
+    fs::create_directories(data);
+    const fs::path socket = runtime / "A85577AD-41CD-4254-9492-4CBF7329CF58";
+    {
+        // Killed outright, an instance leaves its socket behind.
+        TProgram dead(runtime, {"--data-dir", data.string()}, tmp.Path / "dead.err");
+        ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
+    }
+    ASSERT_TRUE(InstanceListening(runtime));
+    // While someone holds the probe lock, no start may take the place.
+    int lock = open((socket.string() + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock, 0);
+    ASSERT_EQ(flock(lock, LOCK_EX), 0);
+    const fs::path errA = tmp.Path / "a.err", errB = tmp.Path / "b.err";
+    TProgram a(runtime, {"--data-dir", data.string()}, errA);
+    TProgram b(runtime, {"--data-dir", data.string()}, errB);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_FALSE(SomeoneListens(socket));
+    close(lock);
+
+    int codeA = -1, codeB = -1;
+    auto poll = [&] {
+        if (codeA < 0)
+            codeA = a.Wait(std::chrono::milliseconds(1));
+        if (codeB < 0)
+            codeB = b.Wait(std::chrono::milliseconds(1));
+    };
+    // Two that both took the dead one's place would both run on.
+    ASSERT_TRUE(WaitFor([&] {
+        poll();
+        return codeA >= 0 || codeB >= 0;
+    })) << ReadFile(errA)
+        << ReadFile(errB);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    poll();
+    ASSERT_NE(codeA < 0, codeB < 0) << "exactly one runs on";
+    EXPECT_EQ(std::max(codeA, codeB), 0);
+    TProgram& survivor = codeA < 0 ? a : b;
+    const fs::path& survivorErr = codeA < 0 ? errA : errB;
+    EXPECT_TRUE(SomeoneListens(socket));
+    EXPECT_TRUE(WaitFor(
+        [&] { return ReadFile(survivorErr).find("is already loaded") != std::string::npos; }));
+    survivor.Terminate();
+    EXPECT_EQ(survivor.Wait(), 0);
 }
 
 TEST_F(ProgramTest, UnwritableDataFolderIsReportedAndTheProgramStillEnds) {
