@@ -152,6 +152,7 @@ bool TItemsPanel::FetchLines(int index) {
     panel->SetLines(lines);
     if (static_cast<int>(lines.size()) == before)
         return false;
+    // Only then the column changes: an update() while painting would paint again.
     FLayout.SetLineCount(index, static_cast<int>(lines.size()));
     update();
     return true;

@@ -101,9 +101,9 @@ public:
     TItemsPanelEvent OnProgressChange;
     TItemsPanelEvent OnDeleteClick;
     TItemsPanelEvent OnExpandFoldClick;
-    TLineSource LineSource;
     TItemsPanelEvent OnHighlightClick;
     TItemsPanelEvent OnEditClick;
+    TLineSource LineSource;
 
     // Where things are, in the column's coordinates.
     int ScrollTop();
