@@ -3,8 +3,10 @@
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QUrl>
+#include <QWidget>
 
 #include <cerrno>
 #include <cstdio>
@@ -252,4 +254,30 @@ void OpenLink(const std::string& link) {
 
 void OpenHelpTopic(const std::string& topic) {
     HelpViewer().ShowTopic(ProgramDir + "manual.chm" + topic);
+}
+
+bool FormAlreadyOpen(const QMetaObject& formClass) {
+    QWidget* found = nullptr;
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window->metaObject()->inherits(&formClass)) {
+            found = window;
+            break;
+        }
+    }
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        front = found;
+    if (!front) {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (window->isVisible() && window->isWindow() && !window->isMinimized() &&
+                !(window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)) {
+                front = window;
+                break;
+            }
+    }
+    if (front && front->isVisible()) {
+        front->raise();
+        front->activateWindow();
+    }
+    return found != nullptr;
 }

@@ -62,3 +62,8 @@ std::string FormatItemDate(double dateTime);
 
 void OpenLink(const std::string& link);
 void OpenHelpTopic(const std::string& topic);
+
+struct QMetaObject;
+// Whether a window of `formClass` (or a class derived from it) is open. Either
+// way the program comes forward, its open dialog in front.
+bool FormAlreadyOpen(const QMetaObject& formClass);
