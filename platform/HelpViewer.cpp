@@ -168,17 +168,16 @@ QString MessagePage(const QString& heading, const QString& body) {
     return QStringLiteral("<html><body><h2>%1</h2>%2</body></html>").arg(heading, body);
 }
 
-// A request for the file beside the program names the installed place too,
-// since the program looked there as well.
+// When neither place holds the manual, the program asks for the one beside
+// itself (FindManual); the message names the installed place too.
 QString MissingManualPage(const QString& file) {
     QFileInfo info(file);
     QStringList places{file};
-    if (info.fileName() == QLatin1String("manual.chm")) {
-        std::vector<std::string> tried =
-            ManualPlaces(QFile::encodeName(info.path() + QLatin1Char('/')).toStdString());
-        if (QFile::decodeName(tried.front().c_str()) == file)
-            places << QFile::decodeName(tried.back().c_str());
-    }
+    if (info.fileName() == QLatin1String("manual.chm"))
+        places << QFile::decodeName(
+            ManualPlaces(QFile::encodeName(info.path() + QLatin1Char('/')).toStdString())
+                .back()
+                .c_str());
     QString body;
     if (places.size() > 1)
         body = QCoreApplication::translate("THelpWindow",
