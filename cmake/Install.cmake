@@ -30,6 +30,8 @@ foreach(size 16 22 32 48 128)
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps
     RENAME tickwell.png)
 endforeach()
+install(FILES resources/icons/tickwell.svg
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tickwell)

@@ -30,6 +30,7 @@ share/icons/hicolor/16x16/apps/tickwell.png
 share/icons/hicolor/22x22/apps/tickwell.png
 share/icons/hicolor/32x32/apps/tickwell.png
 share/icons/hicolor/48x48/apps/tickwell.png
+share/icons/hicolor/scalable/apps/tickwell.svg
 share/man/man1/tickwell.1
 share/metainfo/org.example.tickwell.metainfo.xml
 share/tickwell/manual.chm"
