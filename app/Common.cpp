@@ -11,10 +11,18 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#ifndef TICKWELL_INSTALL_BINDIR
+#define TICKWELL_INSTALL_BINDIR ""
+#endif
+#ifndef TICKWELL_PACKAGE_BINDIR
+#define TICKWELL_PACKAGE_BINDIR ""
+#endif
 
 std::string ProgramDir;
 std::string DataDir;
@@ -152,23 +160,50 @@ std::string UserFolderName() {
     return (user.empty() ? std::string("All Users") : user) + "/";
 }
 
+std::vector<std::string> InstalledBinDirs() {
+    return {TICKWELL_INSTALL_BINDIR, TICKWELL_PACKAGE_BINDIR};
+}
+
+bool IsInstalledProgramDir(const std::string& programDir,
+                           const std::vector<std::string>& installedBinDirs) {
+    // Symbolic links resolved (/bin is /usr/bin on many systems), no trailing '/'.
+    auto canonical = [](std::string path) {
+        while (path.size() > 1 && path.back() == '/')
+            path.pop_back();
+        std::error_code error;
+        std::filesystem::path result = std::filesystem::weakly_canonical(path, error);
+        return error ? std::filesystem::path(path).lexically_normal() : result;
+    };
+    const std::filesystem::path here = canonical(programDir);
+    for (const std::string& dir : installedBinDirs)
+        if (!dir.empty() && canonical(dir) == here)
+            return true;
+    // Installed under another prefix (cmake --install --prefix, a package built
+    // for elsewhere): the manual sits in the installed place, not beside us.
+    std::vector<std::string> places = ManualPlaces(programDir);
+    return FindManual(programDir) != places.front();
+}
+
+std::string ChooseDataDir(const std::string& programDir, const std::string& dataDirOverride,
+                          const std::vector<std::string>& installedBinDirs) {
+    if (!dataDirOverride.empty())
+        return WithSlash(dataDirOverride);
+    if (IsWritableFolder(programDir) && !IsInstalledProgramDir(programDir, installedBinDirs))
+        return WithSlash(programDir) + UserFolderName();
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    std::string base =
+        (xdg && *xdg == '/') ? std::string(xdg) : std::string(home ? home : "") + "/.local/share";
+    return base + "/Tickwell/" + UserFolderName();
+}
+
 void ResolveFolders(const std::string& dataDirOverride) {
     std::string absoluteOverride = dataDirOverride.empty() ? "" : Absolute(dataDirOverride);
     ProgramDir = ProgramFileDir();
     if (chdir(ProgramDir.c_str()) != 0) {
         // The working folder only matters for relative paths we never use.
     }
-    if (!absoluteOverride.empty()) {
-        DataDir = WithSlash(absoluteOverride);
-    } else if (IsWritableFolder(ProgramDir)) {
-        DataDir = ProgramDir + UserFolderName();
-    } else {
-        const char* xdg = std::getenv("XDG_DATA_HOME");
-        const char* home = std::getenv("HOME");
-        std::string base = (xdg && *xdg == '/') ? std::string(xdg)
-                                                : std::string(home ? home : "") + "/.local/share";
-        DataDir = base + "/Tickwell/" + UserFolderName();
-    }
+    DataDir = ChooseDataDir(ProgramDir, absoluteOverride, InstalledBinDirs());
     std::string error;
     if (!MakeFolders(DataDir.substr(0, DataDir.size() - 1), &error))
         std::fprintf(stderr, "Tickwell: cannot create the data folder %s: %s\n", DataDir.c_str(),
@@ -253,7 +288,7 @@ void OpenLink(const std::string& link) {
 }
 
 void OpenHelpTopic(const std::string& topic) {
-    HelpViewer().ShowTopic(ProgramDir + "manual.chm" + topic);
+    HelpViewer().ShowTopic(FindManual(ProgramDir) + topic);
 }
 
 bool FormAlreadyOpen(const QMetaObject& formClass) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 inline constexpr const char* ApplicationTitle = "Tickwell 2.00";
 inline constexpr const char* ProductName = "Tickwell";
@@ -29,10 +30,24 @@ extern TCustomColorTable CustomColorTable;
 // The per-user data sub-folder, "<user>/", or "All Users/" without a user name.
 std::string UserFolderName();
 
-// ProgramDir and DataDir. `dataDirOverride` (from --data-dir) wins; otherwise
-// the folder beside the program, or $XDG_DATA_HOME/Tickwell/<user>/ when the
-// program's folder is not writable.
+// ProgramDir and DataDir (from ChooseDataDir with this build's installed bin
+// folders). Makes the data folder.
 void ResolveFolders(const std::string& dataDirOverride);
+
+// The bin folders this build installs the program into: the install prefix's
+// and the Debian package's.
+std::vector<std::string> InstalledBinDirs();
+// True for an installed program: its folder is one of `installedBinDirs`, or
+// its manual is in the installed place rather than beside it.
+bool IsInstalledProgramDir(const std::string& programDir,
+                           const std::vector<std::string>& installedBinDirs);
+// The data folder of a program in `programDir`, with a trailing '/'. An
+// absolute `dataDirOverride` (from --data-dir) wins. Otherwise a folder named
+// after the user beside the program (its build folder, an unpacked copy), as
+// long as that folder is writable; never in an installed program's bin folder,
+// which root may write too: then $XDG_DATA_HOME/Tickwell/<user>/.
+std::string ChooseDataDir(const std::string& programDir, const std::string& dataDirOverride,
+                          const std::vector<std::string>& installedBinDirs);
 
 // Creates Settings, the custom colours, ToDoList and CategoryList, in that order.
 void CreateGlobals();

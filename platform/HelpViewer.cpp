@@ -18,6 +18,12 @@
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <filesystem>
+#include <sys/stat.h>
+
+#ifndef TICKWELL_MANUAL_FROM_BINDIR
+#define TICKWELL_MANUAL_FROM_BINDIR "../share/tickwell"
+#endif
 
 namespace {
 
@@ -160,6 +166,34 @@ QUrl ContentsEntryUrl(const QString& local) {
 
 QString MessagePage(const QString& heading, const QString& body) {
     return QStringLiteral("<html><body><h2>%1</h2>%2</body></html>").arg(heading, body);
+}
+
+// When neither place holds the manual, the program asks for the one beside
+// itself (FindManual); the message names the installed place too.
+QString MissingManualPage(const QString& file) {
+    QFileInfo info(file);
+    QStringList places{file};
+    if (info.fileName() == QLatin1String("manual.chm"))
+        places << QFile::decodeName(
+            ManualPlaces(QFile::encodeName(info.path() + QLatin1Char('/')).toStdString())
+                .back()
+                .c_str());
+    QString body;
+    if (places.size() > 1)
+        body = QCoreApplication::translate("THelpWindow",
+                                           "<p>Tickwell could not find its user manual, neither "
+                                           "beside the program, the file <b>%1</b>, nor where an "
+                                           "installed Tickwell keeps it, the file <b>%2</b>.</p>")
+                   .arg(places[0].toHtmlEscaped(), places[1].toHtmlEscaped());
+    else
+        body = QCoreApplication::translate(
+                   "THelpWindow",
+                   "<p>Tickwell could not find its user manual, the file <b>%1</b>.</p>")
+                   .arg(file.toHtmlEscaped());
+    body += QCoreApplication::translate("THelpWindow",
+                                        "<p>Installing Tickwell again puts it back.</p>");
+    return MessagePage(QCoreApplication::translate("THelpWindow", "The user manual is missing"),
+                       body);
 }
 
 } // namespace
@@ -535,12 +569,7 @@ void THelpWindow::ShowRequest(const QString& file, const QString& topic) {
         OpenFile(file);
     if (!FFile) {
         if (!info.exists())
-            ShowMessage(
-                MessagePage(tr("The user manual is missing"),
-                            tr("<p>Tickwell could not find its user manual, the file <b>%1</b>.</p>"
-                               "<p>The manual belongs beside the program file; installing Tickwell "
-                               "again puts it back.</p>")
-                                .arg(file.toHtmlEscaped())));
+            ShowMessage(MissingManualPage(file));
         else
             ShowMessage(MessagePage(tr("The user manual cannot be read"),
                                     tr("<p>The file <b>%1</b> is damaged or is not a help "
@@ -574,6 +603,25 @@ QString THelpWindow::CurrentPage() const {
 
 bool THelpWindow::ShowsMessage() const {
     return FShowsFileMessage || FBrowser->ShowsMissingPage();
+}
+
+// --- finding the manual -----------------------------------------------------------
+
+std::vector<std::string> ManualPlaces(const std::string& programDir) {
+    namespace fs = std::filesystem;
+    fs::path folder(programDir.empty() ? std::string("./") : programDir);
+    fs::path installed = (folder / TICKWELL_MANUAL_FROM_BINDIR / "manual.chm").lexically_normal();
+    return {(folder / "manual.chm").lexically_normal().string(), installed.string()};
+}
+
+std::string FindManual(const std::string& programDir) {
+    std::vector<std::string> places = ManualPlaces(programDir);
+    for (const std::string& place : places) {
+        struct stat st {};
+        if (::stat(place.c_str(), &st) == 0 && S_ISREG(st.st_mode))
+            return place;
+    }
+    return places.front();
 }
 
 // --- the viewer ------------------------------------------------------------------

@@ -46,6 +46,13 @@ IHelpViewer& HelpViewer();
 // `viewer` stays owned by the caller; nullptr brings back the manual window.
 void SetHelpViewer(IHelpViewer* viewer);
 
+// Where the manual of a program in `programDir` ("/usr/bin/") may be, in the
+// order they are tried: beside the program (its build folder, an unpacked
+// copy), then in ../share/tickwell/ (an installed program).
+std::vector<std::string> ManualPlaces(const std::string& programDir);
+// The first of those places that holds the file; the first place when none does.
+std::string FindManual(const std::string& programDir);
+
 // A request split at its last "::" into the file and the topic inside it
 // ("/index.htm"); the topic is empty when the request names only the file.
 struct THelpRequest {

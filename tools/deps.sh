@@ -1,13 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages Tickwell needs that are not installed yet.
 #   tools/deps.sh run    what building and running needs
-#   tools/deps.sh test   also what the tests, fuzzers and benchmarks need
+#   tools/deps.sh test   also what the tests, fuzzers, benchmarks and the
+#                        installation check need
 set -euo pipefail
 
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
           libchm-dev fp-utils fonts-dejavu-core)
 test_pkgs=(googletest libgtest-dev libbenchmark-dev libxcb-damage0-dev clang tzdata libglib2.0-bin dbus-daemon xvfb xdotool
-           imagemagick x11-utils x11-xserver-utils)
+           imagemagick x11-utils x11-xserver-utils
+           desktop-file-utils appstream groff-base man-db dpkg-dev file)
 
 pkgs=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")

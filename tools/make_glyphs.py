@@ -7,7 +7,8 @@
 Everything is drawn here from code and character maps, with the standard library only, so the
 committed files can be rebuilt byte for byte.  The glyphs are 24-bit BMPs whose bottom-left
 pixel is the key colour the window treats as transparent; they are drawn without anti-aliasing
-because a keyed colour cannot blend.  The icons are PNGs with alpha and are anti-aliased.
+because a keyed colour cannot blend.  The icons are PNGs with alpha and are anti-aliased, and
+the same icon is written as an SVG for larger sizes.
 """
 
 import math
@@ -614,6 +615,80 @@ def pencil(canvas, s):
 ICON_SIZES = (16, 22, 32, 48, 128)
 
 
+def icon_svg():
+    """The same icon as a scalable picture, on the 128-unit grid of icon() without its pixel
+    snapping, for launchers that draw icons larger than 128 pixels."""
+    left, top, right, bottom, fold, line = 18, 6, 100, 122, 24, 2
+
+    def points(pts):
+        return " ".join("%g,%g" % (round(x, 3), round(y, 3)) for x, y in pts)
+
+    def poly(pts, colour, extra=""):
+        return '  <polygon points="%s" fill="#%s"%s/>\n' % (points(pts), colour, extra)
+
+    def box(x0, y0, x1, y1, colour):
+        return '  <rect x="%g" y="%g" width="%g" height="%g" fill="#%s"/>\n' % (
+            x0, y0, x1 - x0, y1 - y0, colour)
+
+    sheet = [(left, top), (right - fold, top), (right, top + fold), (right, bottom), (left, bottom)]
+    inner = [(left + line, top + line), (right - fold - line * 0.4, top + line),
+             (right - line, top + fold + line * 0.4), (right - line, bottom - line),
+             (left + line, bottom - line)]
+    out = ['<svg xmlns="http://www.w3.org/2000/svg" width="128" height="128" viewBox="0 0 128 128">\n',
+           '  <defs>\n    <linearGradient id="paper" x1="0" y1="%d" x2="0" y2="%d" '
+           'gradientUnits="userSpaceOnUse">\n' % (top, bottom),
+           '      <stop offset="0" stop-color="#FFFFFF"/>\n'
+           '      <stop offset="1" stop-color="#EEF2F7"/>\n    </linearGradient>\n  </defs>\n']
+    out.append(poly([(x + 2.5, y + 3.5) for x, y in sheet], "000000", ' fill-opacity="0.22"'))
+    out.append(poly(sheet, "8D97A3"))
+    out.append('  <polygon points="%s" fill="url(#paper)"/>\n' % points(inner))
+    out.append(poly([(right - fold, top), (right - fold, top + fold), (right, top + fold)], "8D97A3"))
+    out.append(poly([(right - fold + line, top + line * 2.4), (right - fold + line, top + fold - line),
+                     (right - line * 2.4, top + fold - line)], "DCE3EC"))
+    spacing = 12
+    rules = []
+    y = top + fold + spacing
+    while y + line <= bottom - line - spacing // 3:
+        out.append(box(left + line, y, right - line, y + line, "9CC0EA"))
+        rules.append(y)
+        y += spacing
+    margin = left + 14
+    out.append(box(margin, top + line, margin + line, bottom - line, "EE9A9A"))
+    start = margin + line + 6
+    for y, length in zip(rules, (0.82, 0.6, 0.72, 0.5)):
+        out.append(box(start, y - 4, start + int((right - line - start - 6) * length), y - 1,
+                       "3B5A8A"))
+
+    # The pencil, drawn along the x axis from its point and turned into place.
+    tip, end = (44.0, 112.0), (122.0, 34.0)
+    length = math.hypot(end[0] - tip[0], end[1] - tip[1])
+    angle = math.degrees(math.atan2(end[1] - tip[1], end[0] - tip[0]))
+    half, cone, grow = 9.0, 24.0, 1.6
+    ferrule, eraser = length - 20.0, length - 10.0
+
+    def band(t0, t1, w0, w1, colour):
+        return poly([(t0, w0), (t1, w0), (t1, w1), (t0, w1)], colour)
+
+    out.append('  <g transform="translate(%g %g) rotate(%g)">\n' % (tip[0], tip[1], round(angle, 3)))
+    out.append(poly([(-grow * 1.4, 0), (cone, half + grow), (length + grow, half + grow),
+                     (length + grow, -half - grow), (cone, -half - grow)], "4A3A16"))
+    out.append(poly([(0, 0), (cone, half), (cone, -half)], "F1D3A2"))
+    out.append(poly([(0, 0), (cone * 0.36, half * 0.36), (cone * 0.36, -half * 0.36)], "3A3A3A"))
+    out.append(band(cone, ferrule, half, half / 3.0, "E9A81A"))
+    out.append(band(cone, ferrule, half / 3.0, -half / 3.0, "FFD23F"))
+    out.append(band(cone, ferrule, -half / 3.0, -half, "FFE68A"))
+    for w, colour in ((-half * 2 / 3.0, "FFE68A"), (0.0, "FFD23F"), (half * 2 / 3.0, "E9A81A")):
+        out.append('  <circle cx="%g" cy="%g" r="%g" fill="#%s"/>\n' % (
+            cone, round(w, 3), half / 3.0, colour))
+    out.append(band(ferrule, eraser, half, -half, "B8BEC6"))
+    out.append(band(ferrule + 2.5, ferrule + 4.0, half, -half, "8A929C"))
+    out.append(band(eraser - 4.0, eraser - 2.5, half, -half, "8A929C"))
+    out.append(band(eraser, length, half, -half, "F08CA0"))
+    out.append(band(eraser, length, -half / 3.0, -half, "F7B4C1"))
+    out.append("  </g>\n</svg>\n")
+    return "".join(out).encode("ascii")
+
+
 # ---------------------------------------------------------------------------------------------
 # Preview (not part of the resources): glyphs enlarged over the window's colours.
 
@@ -733,6 +808,7 @@ def main(argv):
     for size, pixels in icons.items():
         write_file(os.path.join(ROOT, "resources", "icons", "tickwell-%d.png" % size),
                    png_bytes(size, size, pixels))
+    write_file(os.path.join(ROOT, "resources", "icons", "tickwell.svg"), icon_svg())
     if len(argv) == 3 and argv[1] == "--preview":
         write_previews(argv[2], glyphs, icons)
     elif len(argv) != 1:

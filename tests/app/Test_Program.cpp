@@ -193,6 +193,14 @@ TEST_F(ProgramTest, WindowStateAndCurrentListAreStoredAtTheEnd) {
     EXPECT_TRUE(fs::exists(runtime / "config" / "autostart" / "Tickwell.desktop"));
 }
 
+// The launcher must start this very file at log-in, wherever it was run from.
+TEST_F(ProgramTest, AutostartEntryNamesTheProgramsRealPath) {
+    ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err"), 0) << ReadFile(tmp.Path / "err");
+    std::string entry = ReadFile(runtime / "config" / "autostart" / "Tickwell.desktop");
+    std::string exec = "\nExec=\"" + fs::canonical(TICKWELL_BIN).string() + "\"";
+    EXPECT_NE(entry.find(exec), std::string::npos) << entry;
+}
+
 TEST_F(ProgramTest, CommandLineOptions) {
     struct Case {
         std::vector<std::string> args;

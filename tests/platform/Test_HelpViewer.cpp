@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -207,7 +208,10 @@ private slots:
         QVERIFY(Window()->ShowsMessage());
         QVERIFY(Window()->CurrentPage().isEmpty());
         QVERIFY(PageText(Window()).contains("could not find its user manual"));
+        // Both places the program looked in.
         QVERIFY(PageText(Window()).contains(dir.path() + "/manual.chm"));
+        QVERIFY(PageText(Window()).contains(
+            QDir::cleanPath(dir.path() + "/../share/tickwell/manual.chm")));
         QVERIFY(!Window()->Contents()->isVisible());
 
         for (int round = 0; round < 2; ++round) {
@@ -223,6 +227,64 @@ private slots:
             QVERIFY(Window()->ShowsMessage());
             QVERIFY(PageText(Window()).contains("could not find its user manual"));
         }
+    }
+
+    // Beside the program first (a build folder, an unpacked copy), then where
+    // an installation puts it.
+    void TheManualIsLookedForBesideTheProgramThenInShare_data() {
+        QTest::addColumn<QStringList>("files");
+        QTest::addColumn<QString>("found");
+        QTest::addColumn<bool>("missing");
+        QTest::newRow("beside") << QStringList{"usr/bin/manual.chm"} << "usr/bin/manual.chm"
+                                << false;
+        QTest::newRow("installed") << QStringList{"usr/share/tickwell/manual.chm"}
+                                   << "usr/share/tickwell/manual.chm" << false;
+        QTest::newRow("both") << QStringList{"usr/share/tickwell/manual.chm", "usr/bin/manual.chm"}
+                              << "usr/bin/manual.chm" << false;
+        QTest::newRow("neither: the place beside") << QStringList{} << "usr/bin/manual.chm" << true;
+        QTest::newRow("a folder is no manual")
+            << QStringList{"usr/bin/manual.chm/", "usr/share/tickwell/manual.chm"}
+            << "usr/share/tickwell/manual.chm" << false;
+    }
+
+    void TheManualIsLookedForBesideTheProgramThenInShare() {
+        QFETCH(QStringList, files);
+        QFETCH(QString, found);
+        QFETCH(bool, missing);
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkpath(dir.path() + "/usr/bin"));
+        for (const QString& file : files) {
+            QString path = dir.path() + "/" + file;
+            if (file.endsWith('/')) {
+                QVERIFY(QDir().mkpath(path));
+                continue;
+            }
+            QVERIFY(QDir().mkpath(QFileInfo(path).path()));
+            QVERIFY(QFile::copy(BuiltManualDir() + "/manual.chm", path));
+        }
+        ProgramDir = FolderOf(dir.path() + "/usr/bin");
+        QCOMPARE(QString::fromStdString(FindManual(ProgramDir)), dir.path() + "/" + found);
+
+        OpenHelpTopic("::/settings.htm");
+        QCOMPARE(Window()->ShowsMessage(), missing);
+        if (!missing)
+            QCOMPARE(Window()->CurrentPage(), QStringLiteral("/settings.htm"));
+    }
+
+    // An installed or unpacked package, named by the installation check:
+    // its program finds the manual that the package put in place.
+    void AnInstalledProgramFindsItsManual() {
+        QString bin = qEnvironmentVariable("TICKWELL_INSTALLED_BIN");
+        if (bin.isEmpty())
+            QSKIP("set TICKWELL_INSTALLED_BIN to the bin folder of an installed Tickwell");
+        QVERIFY(QFileInfo(bin + "/tickwell").isExecutable());
+        ProgramDir = FolderOf(QFileInfo(bin).canonicalFilePath());
+        QCOMPARE(QString::fromStdString(FindManual(ProgramDir)),
+                 QFileInfo(bin + "/../share/tickwell/manual.chm").canonicalFilePath());
+        OpenHelpTopic("::/index.htm");
+        QVERIFY(!Window()->ShowsMessage());
+        QCOMPARE(Window()->CurrentPage(), QStringLiteral("/index.htm"));
+        QVERIFY(Window()->Contents()->topLevelItemCount() > 0);
     }
 
     void AManualReplacedOnDiskIsReadAnew() {
