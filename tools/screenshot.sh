@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts Tickwell under Xvfb on a sample data folder and saves PNGs of the
-# window: full, with the buttons hidden, and rolled up.
+# window (full, with the buttons hidden, rolled up), then of each dialog under
+# a window manager, as a desktop shows them.
 #   tools/screenshot.sh [OUTPUT_DIR]   (default: screenshots/)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -8,7 +9,7 @@ out=$(realpath -m "${1:-screenshots}")
 mkdir -p "$out"
 bash tools/deps.sh test
 cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target tickwell
+cmake --build build --target tickwell show_dialog
 
 work=$(mktemp -d)
 cleanup() { [ -n "${app:-}" ] && kill "$app" 2>/dev/null; [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null; rm -rf "$work"; }
@@ -32,7 +33,7 @@ item() { # id title category priority progress deadline-offset has-deadline high
 printf '<fd>Work</fd><parid>-1</parid><id>0</id><shw>1</shw>\r\n<fd>Home</fd><parid>-1</parid><id>1</id><shw>1</shw>\r\n' > "$data/categories.cfg"
 printf "object TSettings\r\n  Left = 40\r\n  Top = 40\r\n  FirstTimeRun = False\r\n  AutoRun = False\r\n  CurListIDs.Strings = (\r\n    '3'\r\n    '0'\r\n    '1'\r\n    '2'\r\n    '4')\r\nend\r\n" > "$data/settings.cfg"
 
-Xvfb :78 -screen 0 480x520x24 -nolisten tcp >/dev/null 2>&1 &
+Xvfb :78 -screen 0 1024x700x24 -nolisten tcp >/dev/null 2>&1 &
 xvfb=$!
 sleep 1
 export DISPLAY=:78 XDG_RUNTIME_DIR="$work/rt" QT_QPA_PLATFORM=xcb
@@ -53,3 +54,25 @@ click 191 16
 click 213 16   # the roll glyph
 xdotool mousemove 400 500; sleep 0.3
 shot tickwell-rolled-up.png
+
+# The dialogs, with window frames drawn by a window manager.
+kill "$app"; wait "$app" 2>/dev/null || true; app=
+openbox >/dev/null 2>&1 &
+wm=$!
+sleep 1
+dialog() { # name file
+  build/tests/show_dialog "$1" &
+  local pid=$! id
+  id=$(xdotool search --sync --onlyvisible --pid "$pid" | tail -n 1)
+  sleep 0.7
+  import -frame -window "$(xdotool search --onlyvisible --pid "$pid" | tail -n 1)" "$out/$2" 2>/dev/null ||
+    import -window "$id" "$out/$2"
+  echo "saved $out/$2"
+  kill "$pid"; wait "$pid" 2>/dev/null || true
+}
+dialog msg-info dialog-msg-info.png
+dialog msg-check dialog-msg-check.png
+dialog msg-error dialog-msg-error.png
+dialog msg-confirm dialog-msg-confirm.png
+dialog input dialog-input.png
+kill "$wm" 2>/dev/null || true
