@@ -1,5 +1,8 @@
 // Opens one of the program's dialogs with sample content on the real display,
 // for tools/screenshot.sh. Usage: show_dialog NAME
+#include "app/Common.h"
+#include "data/DateTime.h"
+#include "forms/Form_DueBy.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Msg.h"
 
@@ -7,6 +10,7 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
@@ -14,6 +18,9 @@
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const char* name = argc > 1 ? argv[1] : "";
+    QTemporaryDir data;
+    ResolveFolders(data.path().toStdString());
+    CreateGlobals();
     if (!std::strcmp(name, "msg-info")) {
         MsgInfo("The item is added to a hidden category \"%s\", therefore it's not shown "
                 "now.\r\n\r\nTo show the item, do not hide the category.",
@@ -34,9 +41,14 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(name, "input")) {
         std::string text = "Garden";
         ShowInputDialog("Add Category", "Category name:", text);
+    } else if (!std::strcmp(name, "due-by")) {
+        int days = 0;
+        ShowDueByDialog(days, SystemClock());
     } else {
-        std::fprintf(stderr, "usage: show_dialog msg-info|msg-check|msg-error|msg-confirm|input\n");
+        std::fprintf(stderr,
+                     "usage: show_dialog msg-info|msg-check|msg-error|msg-confirm|input|due-by\n");
         return 2;
     }
+    SaveAndFreeGlobals(false);
     return 0;
 }
