@@ -75,4 +75,5 @@ dialog msg-check dialog-msg-check.png
 dialog msg-error dialog-msg-error.png
 dialog msg-confirm dialog-msg-confirm.png
 dialog input dialog-input.png
+dialog category dialog-category.png
 kill "$wm" 2>/dev/null || true
