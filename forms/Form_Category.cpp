@@ -4,7 +4,6 @@
 #include "forms/Form_Msg.h"
 #include "ui_Form_Category.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QCollator>
 #include <QLabel>
