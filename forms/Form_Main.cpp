@@ -352,8 +352,8 @@ void TFrmMain::CreateControls() {
     SpdBtnSettings = tool("SETTINGS", QStringLiteral("Change settings"));
     // Their commands arrive with the item commands and the dialogs.
     SpdBtnAdd->setEnabled(false);
-    SpdBtnCateg->setEnabled(false);
     SpdBtnSettings->setEnabled(false);
+    connect(SpdBtnCateg, &QToolButton::clicked, this, &TFrmMain::SpdBtnCategClick);
     for (QToolButton* button : {SpdBtnFilter, SpdBtnSort, SpdBtnExtras})
         connect(button, &QToolButton::clicked, this, [this, button] { PopUpMenus(button); });
 

@@ -103,6 +103,8 @@ public:
     void PanelHighlightClick(int index, int id);
     void PanelProgressChange(int index, int id);
     void PanelPriorityChange(int index, int id);
+    // Opens the category manager and brings the current list up to date.
+    void SpdBtnCategClick();
     void InstanceNotify();
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);

@@ -76,4 +76,5 @@ dialog msg-error dialog-msg-error.png
 dialog msg-confirm dialog-msg-confirm.png
 dialog input dialog-input.png
 dialog due-by dialog-due-by.png
+dialog category dialog-category.png
 kill "$wm" 2>/dev/null || true

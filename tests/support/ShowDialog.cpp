@@ -2,6 +2,7 @@
 // for tools/screenshot.sh. Usage: show_dialog NAME
 #include "app/Common.h"
 #include "data/DateTime.h"
+#include "forms/Form_Category.h"
 #include "forms/Form_DueBy.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Msg.h"
@@ -10,10 +11,41 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+// A category manager over nested categories, some hidden, one selected.
+void ShowCategories() {
+    const struct {
+        const char* Name;
+        int ParentID;
+        bool Shown;
+    } rows[] = {{"Work", -1, true},     {"Calls", 0, true},    {"Reports", 0, false},
+                {"Home", -1, true},     {"Garden", 3, true},   {"Roses", 4, true},
+                {"Repairs", 3, false},  {"Travel", -1, false}, {"Health", -1, true},
+                {"Birthdays", -1, true}};
+    int id = 0;
+    for (const auto& row : rows) {
+        auto* category = new TCategoryItem;
+        category->Name = row.Name;
+        category->ParentID = row.ParentID;
+        category->ID = id++;
+        category->Shown = row.Shown;
+        CategoryList->Add(category);
+    }
+    Settings->ShowUncateged = true;
+    TFrmCategory dialog;
+    dialog.LoadCategories();
+    dialog.BoxCateg->setCurrentRow(4);
+    dialog.exec();
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -44,9 +76,10 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(name, "due-by")) {
         int days = 0;
         ShowDueByDialog(days, SystemClock());
+    } else if (!std::strcmp(name, "category")) {
+        ShowCategories();
     } else {
-        std::fprintf(stderr,
-                     "usage: show_dialog msg-info|msg-check|msg-error|msg-confirm|input|due-by\n");
+        std::fprintf(stderr, "usage: show_dialog NAME (see tools/screenshot.sh)\n");
         return 2;
     }
     SaveAndFreeGlobals(false);
