@@ -390,22 +390,7 @@ void TFrmMain::CreateMenus() {
         action->setEnabled(false);
         return action;
     };
-    PopFilter = new QMenu(this);
-    for (const char* caption : {"Show All Items", "Show Overdue Items",
-                                "Show Items with No Deadline", "Highlighted Items Only"})
-        later(PopFilter, QString::fromLatin1(caption));
-    PopFilter->addSeparator();
-    for (const char* caption :
-         {"Due by Today", "Due by Tomorrow", "Due by This Week", "Due by Next Week", "Due by ..."})
-        later(PopFilter, QString::fromLatin1(caption));
-
-    PopSort = new QMenu(this);
-    for (const char* caption :
-         {"Sort by Priority", "Sort by Deadline", "Sort by Progress", "Sort by Item Title",
-          "Sort by Category", "Sort by Date of Creation", "Sort by Date of Edition"})
-        later(PopSort, QString::fromLatin1(caption));
-    PopSort->addSeparator();
-    later(PopSort, QStringLiteral("Reverse Order"));
+    CreateFilterAndSortMenus();
 
     auto addHelp = [this, later](QMenu* menu) {
         QMenu* help = menu->addMenu(QStringLiteral("Help"));
