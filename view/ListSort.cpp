@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 #include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -90,12 +88,47 @@ private:
 };
 
 bool HoldsARecordTwice(const TToDoList& list) {
-    std::unordered_set<const TToDoItem*> seen;
-    seen.reserve(static_cast<size_t>(list.Count()));
+    std::vector<const TToDoItem*> records;
+    records.reserve(static_cast<size_t>(list.Count()));
     for (int i = 0; i < list.Count(); ++i)
-        if (!seen.insert(list.ItemAt(i)).second)
-            return true;
-    return false;
+        records.push_back(list.ItemAt(i));
+    std::sort(records.begin(), records.end());
+    return std::adjacent_find(records.begin(), records.end()) != records.end();
+}
+
+struct TSortEntry {
+    TSortValue Value;
+    int Place;
+};
+
+// A stable sort by "would be exchanged the other way round" ends where the
+// bubble sort ends: both keep equal keys in their order. The key is a
+// template argument so that the comparison folds to one test.
+template <int Key> void StableSortEntries(std::vector<TSortEntry>& entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const TSortEntry& x, const TSortEntry& y) {
+        return ValuesOutOfOrder(y.Value, x.Value, Key);
+    });
+}
+
+void StableSortEntries(std::vector<TSortEntry>& entries, int key) {
+    switch (key) {
+    case skPriority:
+        return StableSortEntries<skPriority>(entries);
+    case skDeadline:
+        return StableSortEntries<skDeadline>(entries);
+    case skProgress:
+        return StableSortEntries<skProgress>(entries);
+    case skTitle:
+        return StableSortEntries<skTitle>(entries);
+    case skCategory:
+        return StableSortEntries<skCategory>(entries);
+    case skCreation:
+        return StableSortEntries<skCreation>(entries);
+    case skEdition:
+        return StableSortEntries<skEdition>(entries);
+    default:
+        return;
+    }
 }
 
 // The exchanges themselves, for a list that refers to one record at two
@@ -139,25 +172,19 @@ void SortItems(const TToDoList& shown, int key, const TCategoryList& categories)
         return;
     }
     TSortValues values(key, categories);
-    std::vector<TSortValue> keys;
-    keys.reserve(static_cast<size_t>(count));
+    std::vector<TSortEntry> entries;
+    entries.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
-        keys.push_back(values.Of(*shown.ItemAt(i)));
-    // A stable sort by "would be exchanged the other way round" ends where the
-    // bubble sort ends: both keep equal keys in their order.
-    std::vector<int> order(static_cast<size_t>(count));
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&keys, key](int x, int y) {
-        return ValuesOutOfOrder(keys[static_cast<size_t>(y)], keys[static_cast<size_t>(x)], key);
-    });
+        entries.push_back({values.Of(*shown.ItemAt(i)), i});
+    StableSortEntries(entries, key);
     // The records stay in place; their contents move to their new places.
     std::vector<TToDoItem> contents;
     contents.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i)
         contents.push_back(std::move(*shown.ItemAt(i)));
-    keys.clear(); // they point into the moved titles
     for (int i = 0; i < count; ++i)
-        *shown.ItemAt(i) = std::move(contents[static_cast<size_t>(order[static_cast<size_t>(i)])]);
+        *shown.ItemAt(i) =
+            std::move(contents[static_cast<size_t>(entries[static_cast<size_t>(i)].Place)]);
 }
 
 void ReverseItems(const TToDoList& shown) {
