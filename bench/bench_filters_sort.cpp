@@ -72,6 +72,26 @@ void FillItems(TToDoList& items) {
     }
 }
 
+// Puts the item with identifier k back into record k, as FillItems made
+// them, by moving contents: the benchmark itself neither allocates nor frees
+// between runs.
+void RestoreByID(const TToDoList& items) {
+    const int count = items.Count();
+    std::vector<int> where(static_cast<size_t>(count));
+    for (int p = 0; p < count; ++p)
+        where[static_cast<size_t>(items.ItemAt(p)->ID)] = p;
+    for (int p = 0; p < count; ++p) {
+        // Record p takes the contents with identifier p; what it held goes where
+        // that contents was.
+        const int q = where[static_cast<size_t>(p)];
+        if (q == p)
+            continue;
+        std::swap(*items.ItemAt(p), *items.ItemAt(q));
+        where[static_cast<size_t>(items.ItemAt(q)->ID)] = q;
+        where[static_cast<size_t>(p)] = p;
+    }
+}
+
 // The filter entries in menu order, "Due by ..." with -3.
 int FilterCode(int entry) {
     const int codes[] = {FilterAllItems,
@@ -106,18 +126,12 @@ struct TRuleData {
     TToDoList Items;
     TFixedClock Clock{Today};
     TItemTextContext Context{Settings, Categories, Clock, [](double) { return std::string(); }};
-    std::vector<TToDoItem> Original;
 
     TRuleData() {
         FillCategories(Categories);
         FillItems(Items);
-        for (int i = 0; i < Items.Count(); ++i)
-            Original.push_back(*Items.ItemAt(i));
     }
-    void Restore() {
-        for (int i = 0; i < Items.Count(); ++i)
-            *Items.ItemAt(i) = Original[static_cast<size_t>(i)];
-    }
+    void Restore() { RestoreByID(Items); }
     static TRuleData& Get() {
         static TRuleData data;
         return data;
@@ -163,7 +177,6 @@ void BM_ReverseRule(benchmark::State& state) {
 struct TWindowData {
     QTemporaryDir Dir;
     std::unique_ptr<TFrmMain> Form;
-    std::vector<TToDoItem> Original;
 
     TWindowData() {
         ResolveFolders(Dir.path().toStdString());
@@ -171,18 +184,13 @@ struct TWindowData {
         Settings->FirstTimeRun = false;
         FillCategories(*CategoryList);
         FillItems(*ToDoList);
-        for (int i = 0; i < ToDoList->Count(); ++i)
-            Original.push_back(*ToDoList->ItemAt(i));
         TMainWindowServices services; // the system clock
         Form = std::make_unique<TFrmMain>(services);
         Form->EnsureMenus();
         Form->show();
         QApplication::processEvents();
     }
-    void Restore() {
-        for (int i = 0; i < ToDoList->Count(); ++i)
-            *ToDoList->ItemAt(i) = Original[static_cast<size_t>(i)];
-    }
+    void Restore() { RestoreByID(*ToDoList); }
     QAction* FilterEntry(int index) {
         QList<QAction*> entries;
         for (QAction* action : Form->PopFilter->actions())

@@ -177,14 +177,23 @@ void SortItems(const TToDoList& shown, int key, const TCategoryList& categories)
     for (int i = 0; i < count; ++i)
         entries.push_back({values.Of(*shown.ItemAt(i)), i});
     StableSortEntries(entries, key);
-    // The records stay in place; their contents move to their new places.
-    std::vector<TToDoItem> contents;
-    contents.reserve(static_cast<size_t>(count));
-    for (int i = 0; i < count; ++i)
-        contents.push_back(std::move(*shown.ItemAt(i)));
-    for (int i = 0; i < count; ++i)
-        *shown.ItemAt(i) =
-            std::move(contents[static_cast<size_t>(entries[static_cast<size_t>(i)].Place)]);
+    // The records stay in place; their contents move along the cycles of the
+    // permutation (record i takes what record Place held), without a copy of
+    // the list.
+    std::vector<bool> done(static_cast<size_t>(count));
+    auto source = [&entries](int place) { return entries[static_cast<size_t>(place)].Place; };
+    for (int start = 0; start < count; ++start) {
+        if (done[static_cast<size_t>(start)] || source(start) == start)
+            continue;
+        TToDoItem held = std::move(*shown.ItemAt(start));
+        int at = start;
+        for (int from = source(at); from != start; at = from, from = source(at)) {
+            *shown.ItemAt(at) = std::move(*shown.ItemAt(from));
+            done[static_cast<size_t>(at)] = true;
+        }
+        *shown.ItemAt(at) = std::move(held);
+        done[static_cast<size_t>(at)] = true;
+    }
 }
 
 void ReverseItems(const TToDoList& shown) {
