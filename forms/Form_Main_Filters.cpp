@@ -61,7 +61,8 @@ void TFrmMain::FilterList(QAction* entry) {
 }
 
 void TFrmMain::PopFilterDueByClick() {
-    // AskDueByDays is ShowDueByDialog in the program.
+    // The program answers with ShowDueByDialog (forms/Form_DueBy.h) once that
+    // dialog is built; until then the entry is disabled.
     int days = 0;
     if (!AskDueByDays || !AskDueByDays(days))
         return;
