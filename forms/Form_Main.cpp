@@ -1,6 +1,7 @@
 #include "forms/Form_Main.h"
 #include "app/Common.h"
 #include "forms/ClickLabel.h"
+#include "forms/Form_DueBy.h"
 #include "forms/GlyphImage.h"
 #include "forms/Resources.h"
 #include "platform/AutoStart.h"
@@ -156,6 +157,7 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     // needed before it: both wait until the window has been drawn (or a
     // moment, should it not be drawn, e.g. on another workspace).
     QTimer::singleShot(AfterFirstPaintLimitMs, this, &TFrmMain::AfterFirstPaint);
+    AskDueByDays = [this](int& days) { return ShowDueByDialog(days, Clock()); };
     // 3-5
     LastDate = Clock().Today();
     CurList = new TToDoList(std::string(), TOwnership::Refers);
@@ -390,22 +392,7 @@ void TFrmMain::CreateMenus() {
         action->setEnabled(false);
         return action;
     };
-    PopFilter = new QMenu(this);
-    for (const char* caption : {"Show All Items", "Show Overdue Items",
-                                "Show Items with No Deadline", "Highlighted Items Only"})
-        later(PopFilter, QString::fromLatin1(caption));
-    PopFilter->addSeparator();
-    for (const char* caption :
-         {"Due by Today", "Due by Tomorrow", "Due by This Week", "Due by Next Week", "Due by ..."})
-        later(PopFilter, QString::fromLatin1(caption));
-
-    PopSort = new QMenu(this);
-    for (const char* caption :
-         {"Sort by Priority", "Sort by Deadline", "Sort by Progress", "Sort by Item Title",
-          "Sort by Category", "Sort by Date of Creation", "Sort by Date of Edition"})
-        later(PopSort, QString::fromLatin1(caption));
-    PopSort->addSeparator();
-    later(PopSort, QStringLiteral("Reverse Order"));
+    CreateFilterAndSortMenus();
 
     auto addHelp = [this, later](QMenu* menu) {
         QMenu* help = menu->addMenu(QStringLiteral("Help"));

@@ -106,12 +106,22 @@ public:
     // Opens the category manager and brings the current list up to date.
     void SpdBtnCategClick();
     void InstanceNotify();
+    // Filters and sorting (Form_Main_Filters.cpp). An entry's code or key is
+    // its data().
+    void FilterList(QAction* entry);
+    void PopFilterDueByClick();
+    void SortList(QAction* entry);
+    void PopSortReverseClick();
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
     // Runs once, after the first drawing (or a second after the start without one),
     // when the tray icon and the menus have been made.
     std::function<void()> OnFirstPaint;
+    // Asks for the day count of "Due by ..."; false when cancelled. Empty
+    // until the due-by dialog exists (the entry stays disabled till then);
+    // tests answer in its place.
+    std::function<bool(int& days)> AskDueByDays;
 
     // Fields, in the order of the form.
     double LastDate = 0;
@@ -141,6 +151,10 @@ public:
     QMenu* PopSort = nullptr;
     QMenu* PopExtras = nullptr;
     QMenu* PopTray = nullptr;
+    QAction* PopDueByThisWeek = nullptr;
+    QAction* PopDueByNextWeek = nullptr;
+    QAction* PopFilterDueBy = nullptr;
+    QAction* PopSortReverse = nullptr;
     QAction* PopExtrasExpand = nullptr;
     QAction* PopExtrasFold = nullptr;
     QAction* PopExtrasTopMost = nullptr;
@@ -169,6 +183,7 @@ protected:
 private:
     void CreateControls();
     void CreateMenus();
+    void CreateFilterAndSortMenus();
     void AfterFirstPaint();
     bool FPainted = false;
     bool FAfterFirstPaintDone = false;

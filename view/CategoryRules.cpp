@@ -3,14 +3,6 @@
 
 #include <algorithm>
 
-bool IsItemCategoryShown(const TToDoItem& item, const TSettings& settings,
-                         const TCategoryList& categories) {
-    if (item.CategoryID == -1)
-        return settings.ShowUncateged;
-    const TCategoryItem* category = categories.FindCategory(item.CategoryID);
-    return category ? category->Shown : settings.ShowUncateged;
-}
-
 TCategoryNameProblem FindCategoryNameProblem(const std::string& text,
                                              const std::vector<std::string>& names,
                                              const TSameName& same) {

@@ -3,6 +3,7 @@
 #include "data/Class_CategoryList.h"
 #include "data/Class_Settings.h"
 #include "data/Class_ToDoList.h"
+#include "view/ListFilter.h"
 
 #include <functional>
 #include <string>
@@ -12,10 +13,6 @@
 // Identifiers of categories, of any value.
 using TCategoryIdSet = std::unordered_set<int>;
 
-// An item without category follows ShowUncateged; so does an item whose
-// category no longer exists, which is shown as having none everywhere else.
-bool IsItemCategoryShown(const TToDoItem& item, const TSettings& settings,
-                         const TCategoryList& categories);
 
 // Whether two category names count as the same; the dialogs pass the
 // locale's case-insensitive comparison.

@@ -1,4 +1,5 @@
 #include "tests/support/ProgramRunner.h"
+#include "tests/support/XDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -199,6 +200,56 @@ TEST_F(ProgramTest, AutostartEntryNamesTheProgramsRealPath) {
     std::string entry = ReadFile(runtime / "config" / "autostart" / "Tickwell.desktop");
     std::string exec = "\nExec=\"" + fs::canonical(TICKWELL_BIN).string() + "\"";
     EXPECT_NE(entry.find(exec), std::string::npos) << entry;
+}
+
+TEST_F(ProgramTest, SortedOrderSurvivesARestart) {
+    if (!HasTool("Xvfb") || !HasTool("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TXDisplay display;
+    ASSERT_TRUE(display.Ready());
+    auto item = [](int id, int priority) {
+        return "<id>" + std::to_string(id) + "</id><Ttl>Item " + std::to_string(id) +
+               "</Ttl><categ>-1</categ><prio>" + std::to_string(priority) +
+               "</prio><prog>0</prog><crt>45000</crt><edt>45000</edt><hl>0</hl>"
+               "<deadl>45005</deadl><hasdead>1</hasdead><expa>0</expa>\r\n";
+    };
+    fs::create_directories(data);
+    WriteFile(data / "list.cfg", item(0, 10) + item(1, 90) + item(2, 50) + item(3, 70));
+    // Item 1 is not shown; the window is 390 high at the screen's corner.
+    WriteFile(data / "settings.cfg", "object TSettings\r\n  Left = 0\r\n  Top = 0\r\n"
+                                     "  Width = 277\r\n  Height = 390\r\n"
+                                     "  FirstTimeRun = False\r\n  AutoRun = False\r\n"
+                                     "  CurListIDs.Strings = (\r\n    '2'\r\n    '0'\r\n"
+                                     "    '3')\r\nend\r\n");
+    {
+        TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err",
+                         {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name}});
+        ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }))
+            << ReadFile(tmp.Path / "err");
+        std::string window;
+        ASSERT_TRUE(display.XDoTool(
+            "search --sync --onlyvisible --name A85577AD-41CD-4254-9492-4CBF7329CF58", &window));
+        window = window.substr(0, window.find('\n'));
+        // The sort button sits at 83,359 (25 x 25); its menu opens below it, and
+        // its first entry is "Sort by Priority".
+        ASSERT_TRUE(display.XDoTool("mousemove --window " + window + " 95 371 click 1"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        ASSERT_TRUE(display.XDoTool("key Down Return"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        program.Terminate();
+        ASSERT_EQ(program.Wait(), 0) << ReadFile(tmp.Path / "err");
+    }
+    // Highest priority first; the shown items moved among the places they
+    // held in the list, item 1 kept its place.
+    const std::string sortedList = item(2, 50) + item(1, 90) + item(3, 70) + item(0, 10);
+    const std::string sortedIDs = "  CurListIDs.Strings = (\r\n    '3'\r\n    '2'\r\n    '0')\r\n";
+    EXPECT_EQ(ReadFile(data / "list.cfg"), sortedList);
+    EXPECT_NE(ReadFile(data / "settings.cfg").find(sortedIDs), std::string::npos)
+        << ReadFile(data / "settings.cfg");
+    // The next start shows the same order and keeps it.
+    ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err2"), 0) << ReadFile(tmp.Path / "err2");
+    EXPECT_EQ(ReadFile(data / "list.cfg"), sortedList);
+    EXPECT_NE(ReadFile(data / "settings.cfg").find(sortedIDs), std::string::npos);
 }
 
 TEST_F(ProgramTest, CommandLineOptions) {

@@ -1,0 +1,82 @@
+// The filter and sort commands of the main window. The rules live in
+// view/ListFilter and view/ListSort; these handlers apply them to the current
+// list and rebuild the column.
+
+#include "app/Common.h"
+#include "forms/Form_Main.h"
+#include "view/ListFilter.h"
+#include "view/ListSort.h"
+
+#include <QAction>
+#include <QMenu>
+
+void TFrmMain::CreateFilterAndSortMenus() {
+    auto entry = [](QMenu* menu, const char* caption, int code) {
+        QAction* action = menu->addAction(QString::fromLatin1(caption));
+        action->setData(code);
+        return action;
+    };
+    PopFilter = new QMenu(this);
+    entry(PopFilter, "Show All Items", FilterAllItems);
+    entry(PopFilter, "Show Overdue Items", FilterOverdue);
+    entry(PopFilter, "Show Items with No Deadline", FilterNoDeadline);
+    entry(PopFilter, "Highlighted Items Only", FilterHighlighted);
+    PopFilter->addSeparator();
+    entry(PopFilter, "Due by Today", 0);
+    entry(PopFilter, "Due by Tomorrow", 1);
+    // These two get their day counts from today's weekday at each click.
+    PopDueByThisWeek = entry(PopFilter, "Due by This Week", 0);
+    PopDueByNextWeek = entry(PopFilter, "Due by Next Week", 0);
+    for (QAction* action : PopFilter->actions())
+        if (!action->isSeparator())
+            connect(action, &QAction::triggered, this, [this, action] { FilterList(action); });
+    PopFilterDueBy = entry(PopFilter, "Due by ...", 0);
+    connect(PopFilterDueBy, &QAction::triggered, this, &TFrmMain::PopFilterDueByClick);
+    // Enabled together with its dialog.
+    PopFilterDueBy->setEnabled(static_cast<bool>(AskDueByDays));
+
+    PopSort = new QMenu(this);
+    const char* const sortCaptions[] = {"Sort by Priority",       "Sort by Deadline",
+                                        "Sort by Progress",       "Sort by Item Title",
+                                        "Sort by Category",       "Sort by Date of Creation",
+                                        "Sort by Date of Edition"};
+    for (int key = skPriority; key <= skEdition; ++key) {
+        QAction* action = entry(PopSort, sortCaptions[key], key);
+        connect(action, &QAction::triggered, this, [this, action] { SortList(action); });
+    }
+    PopSort->addSeparator();
+    PopSortReverse = PopSort->addAction(QStringLiteral("Reverse Order"));
+    connect(PopSortReverse, &QAction::triggered, this, &TFrmMain::PopSortReverseClick);
+}
+
+void TFrmMain::FilterList(QAction* entry) {
+    const double today = Clock().Today();
+    if (entry == PopDueByThisWeek)
+        entry->setData(DueByThisWeekCode(today));
+    else if (entry == PopDueByNextWeek)
+        entry->setData(DueByNextWeekCode(today));
+    const TItemTextContext context{*Settings, *CategoryList, Clock(), FormatItemDate};
+    FilterItems(*ToDoList, entry->data().toInt(), context, *CurList);
+    RefreshList();
+}
+
+void TFrmMain::PopFilterDueByClick() {
+    // The program answers with ShowDueByDialog (forms/Form_DueBy.h) once that
+    // dialog is built; until then the entry is disabled.
+    int days = 0;
+    if (!AskDueByDays || !AskDueByDays(days))
+        return;
+    EnsureMenus();
+    PopFilterDueBy->setData(days);
+    FilterList(PopFilterDueBy);
+}
+
+void TFrmMain::SortList(QAction* entry) {
+    SortItems(*CurList, entry->data().toInt(), *CategoryList);
+    RefreshList();
+}
+
+void TFrmMain::PopSortReverseClick() {
+    ReverseItems(*CurList);
+    RefreshList();
+}
