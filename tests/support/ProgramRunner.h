@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -46,9 +47,10 @@ inline void WriteFile(const fs::path& path, const std::string& data) {
 class TProgram {
 public:
     // `runtimeDir` is the private XDG_RUNTIME_DIR shared by instances of one test;
-    // standard output and error both go to `outputFile`.
-    TProgram(const fs::path& runtimeDir, std::vector<std::string> args,
-             const fs::path& outputFile) {
+    // standard output and error both go to `outputFile`. `environment` comes
+    // last, so it may replace the offscreen platform with a display.
+    TProgram(const fs::path& runtimeDir, std::vector<std::string> args, const fs::path& outputFile,
+             const std::vector<std::pair<std::string, std::string>>& environment = {}) {
         FPid = fork();
         if (FPid == 0) {
             setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
@@ -56,6 +58,8 @@ public:
             setenv("XDG_CONFIG_HOME", (runtimeDir / "config").c_str(), 1);
             setenv("XDG_DATA_HOME", (runtimeDir / "share").c_str(), 1);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
+            for (const auto& [name, value] : environment)
+                setenv(name.c_str(), value.c_str(), 1);
             int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (fd >= 0) {
                 dup2(fd, 1);
