@@ -65,6 +65,7 @@ bool NearlyEqual(double a, double b) {
 
 // Clicks the "Reset category" link as a user would: tab to it and press Enter.
 void ResetCategoryByKeyboard(TFrmItem* editor) {
+    QVERIFY(QTest::qWaitForWindowActive(editor));
     editor->CmbCateg->setFocus();
     QTest::keyClick(editor->CmbCateg, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
@@ -338,6 +339,7 @@ private slots:
                 e->TrackPriority, e->BitBtnHelp, e->BitBtnOK,           e->BitBtn2};
             for (QWidget* c : order)
                 expected << c->objectName();
+            QVERIFY(QTest::qWaitForWindowActive(dialog));
             // Tab also steps through the sections of the date and the time.
             for (int presses = 0; presses < 40 && seen.size() < order.size(); ++presses) {
                 QWidget* focus = QApplication::focusWidget();
