@@ -3,6 +3,9 @@
 // process (fonts, style and icons loaded on first use) is printed before the
 // repeated runs.
 
+#include "app/Common.h"
+#include "data/DateTime.h"
+#include "forms/Form_DueBy.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Msg.h"
 
@@ -11,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 
@@ -50,6 +54,11 @@ void OpenInput() {
     Paint(dialog);
 }
 
+void OpenDueBy() {
+    TFrmDueBy dialog(SystemClock());
+    Paint(dialog);
+}
+
 const std::map<std::string, std::function<void()>>& Dialogs() {
     static const std::map<std::string, std::function<void()>> dialogs = {
         {"MsgInfo", [] { OpenMessage(mkInformation, false); }},
@@ -57,6 +66,7 @@ const std::map<std::string, std::function<void()>>& Dialogs() {
         {"MsgError", [] { OpenMessage(mkError, false); }},
         {"MsgConfirm", [] { OpenMessage(mkConfirmation, false); }},
         {"InputDialog", [] { OpenInput(); }},
+        {"DueBy", [] { OpenDueBy(); }},
     };
     return dialogs;
 }
@@ -79,6 +89,9 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    QTemporaryDir data;
+    ResolveFolders(data.path().toStdString());
+    CreateGlobals();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -94,5 +107,6 @@ int main(int argc, char** argv) {
             ->Unit(benchmark::kMillisecond);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    SaveAndFreeGlobals(false);
     return 0;
 }

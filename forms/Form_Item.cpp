@@ -2,6 +2,7 @@
 #include "app/Common.h"
 #include "forms/Form_Msg.h"
 #include "ui_Form_Item.h"
+#include "view/CategoryRules.h"
 #include "view/MessageFormat.h"
 
 #include <QCheckBox>
@@ -18,7 +19,6 @@
 #include <QTimeEdit>
 
 #include <cmath>
-#include <vector>
 
 namespace {
 
@@ -82,15 +82,11 @@ TFrmItem::~TFrmItem() = default;
 
 void TFrmItem::LoadItem(const TToDoItem& item, double now) {
     LblEdtTitle->setText(QString::fromStdString(item.Title));
-    std::vector<std::string> names;
-    CategoryList->ListNames(names);
     CmbCateg->clear();
-    // Paths rather than bare names: two sub-categories may share a name.
-    // Row i still stands for the category at index i.
-    for (int i = 0; i < CategoryList->Count(); ++i) {
-        std::string path = CategoryList->CategoryPath(CategoryList->CategoryAt(i)->ID);
-        CmbCateg->addItem(QString::fromStdString(path.empty() ? names[i] : path));
-    }
+    // Paths rather than bare names, as the category manager lists them: two
+    // sub-categories may share a name. Row i still stands for category i.
+    for (int i = 0; i < CategoryList->Count(); ++i)
+        CmbCateg->addItem(QString::fromStdString(CategoryEntryText(*CategoryList, i)));
     CmbCateg->setCurrentIndex(item.CategoryID == -1 ? -1
                                                     : CategoryList->IndexOfID(item.CategoryID));
     ChkDeadline->setChecked(item.HasDeadline);

@@ -352,9 +352,9 @@ void TFrmMain::CreateControls() {
     SpdBtnExtras = tool("EXTRAS", QStringLiteral("Extras"));
     SpdBtnSettings = tool("SETTINGS", QStringLiteral("Change settings"));
     connect(SpdBtnAdd, &QToolButton::clicked, this, &TFrmMain::SpdBtnAddClick);
-    // Their commands arrive with their dialogs.
-    SpdBtnCateg->setEnabled(false);
+    // Its command arrives with the settings dialog.
     SpdBtnSettings->setEnabled(false);
+    connect(SpdBtnCateg, &QToolButton::clicked, this, &TFrmMain::SpdBtnCategClick);
     for (QToolButton* button : {SpdBtnFilter, SpdBtnSort, SpdBtnExtras})
         connect(button, &QToolButton::clicked, this, [this, button] { PopUpMenus(button); });
 

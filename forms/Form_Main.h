@@ -112,6 +112,8 @@ public:
     void AddNewItem(TToDoItem* item); // takes the item over
     void ShowEditedItem(int index, TToDoItem* item);
     void RemoveItem(int index, TToDoItem* item);
+    // Opens the category manager and brings the current list up to date.
+    void SpdBtnCategClick();
     void InstanceNotify();
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);

@@ -75,6 +75,8 @@ dialog msg-check dialog-msg-check.png
 dialog msg-error dialog-msg-error.png
 dialog msg-confirm dialog-msg-confirm.png
 dialog input dialog-input.png
+dialog due-by dialog-due-by.png
+dialog category dialog-category.png
 dialog item-add dialog-item-add.png
 dialog item-edit dialog-item-edit.png
 kill "$wm" 2>/dev/null || true

@@ -1,6 +1,9 @@
 // Opens one of the program's dialogs with sample content on the real display,
 // for tools/screenshot.sh. Usage: show_dialog NAME
 #include "app/Common.h"
+#include "data/DateTime.h"
+#include "forms/Form_Category.h"
+#include "forms/Form_DueBy.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Item.h"
 #include "forms/Form_Msg.h"
@@ -9,15 +12,82 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTemporaryDir>
 
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 
+namespace {
+
+// A category manager over nested categories, some hidden, one selected.
+void ShowCategories() {
+    const struct {
+        const char* Name;
+        int ParentID;
+        bool Shown;
+    } rows[] = {{"Work", -1, true},     {"Calls", 0, true},    {"Reports", 0, false},
+                {"Home", -1, true},     {"Garden", 3, true},   {"Roses", 4, true},
+                {"Repairs", 3, false},  {"Travel", -1, false}, {"Health", -1, true},
+                {"Birthdays", -1, true}};
+    int id = 0;
+    for (const auto& row : rows) {
+        auto* category = new TCategoryItem;
+        category->Name = row.Name;
+        category->ParentID = row.ParentID;
+        category->ID = id++;
+        category->Shown = row.Shown;
+        CategoryList->Add(category);
+    }
+    Settings->ShowUncateged = true;
+    TFrmCategory dialog;
+    dialog.LoadCategories();
+    dialog.BoxCateg->setCurrentRow(4);
+    dialog.exec();
+}
+
+// The item editor over nested categories, for a new item or an edited one.
+void ShowItem(bool add) {
+    const struct {
+        const char* Name;
+        int ParentID;
+    } rows[] = {{"Home", -1}, {"Garden", 0}, {"Work", -1}, {"Calls", 2}};
+    int id = 0;
+    for (const auto& row : rows) {
+        auto* category = new TCategoryItem;
+        category->Name = row.Name;
+        category->ParentID = row.ParentID;
+        category->ID = id++;
+        category->Shown = true;
+        CategoryList->Add(category);
+    }
+    const double now = SystemClock().Now();
+    TToDoItem item;
+    item.Title = "My item title";
+    item.CategoryID = 0;
+    item.Priority = 50;
+    item.HasDeadline = true;
+    item.Deadline = now + 5;
+    if (!add) {
+        item.Title = "Renew the car insurance before the end of the month";
+        item.CategoryID = 3;
+        item.Priority = 85;
+        item.Progress = 40;
+        item.Highlight = true;
+        item.Deadline = std::floor(now) + 3.75;
+    }
+    ShowItemDialog(item, add ? "Add a to-do item" : "Edit a to-do item");
+}
+
+} // namespace
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const char* name = argc > 1 ? argv[1] : "";
+    QTemporaryDir data;
+    ResolveFolders(data.path().toStdString());
+    CreateGlobals();
     if (!std::strcmp(name, "msg-info")) {
         MsgInfo("The item is added to a hidden category \"%s\", therefore it's not shown "
                 "now.\r\n\r\nTo show the item, do not hide the category.",
@@ -38,44 +108,17 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(name, "input")) {
         std::string text = "Garden";
         ShowInputDialog("Add Category", "Category name:", text);
+    } else if (!std::strcmp(name, "due-by")) {
+        int days = 0;
+        ShowDueByDialog(days, SystemClock());
+    } else if (!std::strcmp(name, "category")) {
+        ShowCategories();
     } else if (!std::strcmp(name, "item-add") || !std::strcmp(name, "item-edit")) {
-        QTemporaryDir dir;
-        ResolveFolders(dir.path().toStdString());
-        CreateGlobals();
-        struct {
-            const char* Name;
-            int Parent;
-        } categories[] = {{"Home", -1}, {"Garden", 0}, {"Work", -1}, {"Calls", 2}};
-        for (int i = 0; i < 4; ++i) {
-            auto* category = new TCategoryItem;
-            category->Name = categories[i].Name;
-            category->ID = i;
-            category->ParentID = categories[i].Parent;
-            category->Shown = true;
-            CategoryList->Add(category);
-        }
-        const double now = SystemClock().Now();
-        TToDoItem item;
-        item.Title = "My item title";
-        item.CategoryID = 0;
-        item.Priority = 50;
-        item.HasDeadline = true;
-        item.Deadline = now + 5;
-        const bool add = !std::strcmp(name, "item-add");
-        if (!add) {
-            item.Title = "Renew the car insurance before the end of the month";
-            item.CategoryID = 3;
-            item.Priority = 85;
-            item.Progress = 40;
-            item.Highlight = true;
-            item.Deadline = std::floor(now) + 3.75;
-        }
-        ShowItemDialog(item, add ? "Add a to-do item" : "Edit a to-do item");
-        SaveAndFreeGlobals(false);
+        ShowItem(!std::strcmp(name, "item-add"));
     } else {
-        std::fprintf(stderr, "usage: show_dialog "
-                             "msg-info|msg-check|msg-error|msg-confirm|input|item-add|item-edit\n");
+        std::fprintf(stderr, "usage: show_dialog NAME (see tools/screenshot.sh)\n");
         return 2;
     }
+    SaveAndFreeGlobals(false);
     return 0;
 }

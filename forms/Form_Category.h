@@ -1,0 +1,79 @@
+#pragma once
+
+#include "forms/Class_ActionModalForm.h"
+#include "view/CategoryRules.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+class QCheckBox;
+class QFrame;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace Ui {
+class TFrmCategory;
+}
+
+// Adds, renames and deletes categories (at once, in CategoryList and the
+// items) and edits which are shown (taken over when the dialog closes).
+class TFrmCategory : public TActionModalForm {
+    Q_OBJECT
+public:
+    explicit TFrmCategory(QWidget* owner = ActiveForm());
+    ~TFrmCategory() override;
+
+    // Entry i is CategoryList's category i, checked when it is shown; the
+    // check box takes ShowUncateged.
+    void LoadCategories();
+    // The entries' check marks, entry i for category i.
+    std::vector<bool> CheckedEntries() const;
+
+    QLabel* Image1 = nullptr;
+    QLabel* Label18 = nullptr;
+    QLabel* Label1 = nullptr;
+    QListWidget* BoxCateg = nullptr;
+    QPushButton* BtnAdd = nullptr;
+    QPushButton* BtnRen = nullptr;
+    QPushButton* BtnDel = nullptr;
+    QPushButton* BtnShowAll = nullptr;
+    QPushButton* BtnHideAll = nullptr;
+    QCheckBox* ChkShowUncateged = nullptr;
+    QFrame* Bevel1 = nullptr;
+    QPushButton* BitBtn1 = nullptr;
+
+    void BtnAddClick();
+    void BtnRenClick();
+    void BtnDelClick();
+    void BtnShowAllClick();
+    void BtnHideAllClick();
+
+protected:
+    void UpdateControls() override;
+
+private:
+    // The selected entry's row, or -1.
+    int SelectedRow() const;
+    QListWidgetItem* AppendEntry(bool checked);
+    // Entry texts show each category's place among its parents, which a
+    // rename or a deletion can change for other entries too.
+    void UpdateEntryTexts();
+    void CheckAll(bool checked);
+    std::unique_ptr<Ui::TFrmCategory> FUi;
+};
+
+// Whether two category names are the same to the user: the locale's
+// comparison, letter case aside.
+bool SameCategoryName(const std::string& a, const std::string& b);
+
+// The name check of adding and renaming: refuses, with a message, an empty
+// name and one that `names` holds already.
+bool CheckCategoryName(const std::string& text, const std::vector<std::string>& names);
+
+// Runs the category manager. `shownAgain` gets the identifiers of the
+// categories that were hidden when it opened (or were added in it) and are
+// shown when it closes, however it is closed.
+void ShowCategoryDialog(TCategoryIdSet& shownAgain);

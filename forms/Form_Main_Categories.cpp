@@ -1,0 +1,20 @@
+// The categories command of the main window.
+#include "app/Common.h"
+#include "forms/Form_Category.h"
+#include "forms/Form_Main.h"
+#include "view/Class_ItemsPanel.h"
+#include "view/ListTexts.h"
+
+void TFrmMain::SpdBtnCategClick() {
+    TCategoryIdSet shownAgain;
+    ShowCategoryDialog(shownAgain);
+    if (UpdateCurListForCategories(*CurList, *ToDoList, shownAgain, *Settings, *CategoryList)) {
+        RefreshList();
+        return;
+    }
+    // The same items stay where they are, scrolled as they were; only their
+    // category lines may name a category that was renamed or deleted.
+    const int lineCount = ItemLineCount(*Settings);
+    for (int i = 0; i < PnlItems->Count(); ++i)
+        PnlItems->SetLinesPending(i, lineCount);
+}
