@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <memory>
 #include <thread>
 
 namespace {
@@ -26,18 +25,8 @@ protected:
 TEST_F(ProgramItemsTest, AnAddedItemIsInTheFileSecondsLaterEvenIfTheProgramIsKilled) {
     if (!HasTool("Xvfb") || !HasTool("xdotool"))
         GTEST_SKIP() << "needs Xvfb and xdotool";
-    // A server started at the same moment as another one on this machine may
-    // name a display that it then fails to serve: start another then.
-    std::unique_ptr<TXDisplay> server;
-    for (int attempt = 0; attempt < 3 && !server; ++attempt) {
-        server = std::make_unique<TXDisplay>();
-        if (!server->Ready() ||
-            !WaitFor([&] { return server->XDoTool("getdisplaygeometry 2>/dev/null"); },
-                     std::chrono::seconds(3)))
-            server.reset();
-    }
-    ASSERT_TRUE(server) << "no X server";
-    const TXDisplay& display = *server;
+    TXDisplay display;
+    ASSERT_TRUE(display.Ready());
     fs::create_directories(data);
     WriteFile(data / "settings.cfg", "object TSettings\r\n  Left = 0\r\n  Top = 0\r\n"
                                      "  Width = 277\r\n  Height = 390\r\n"

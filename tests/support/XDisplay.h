@@ -28,38 +28,37 @@ inline bool HasTool(const std::string& name) {
 
 class TXDisplay {
 public:
-    // Picks a free display number itself (-displayfd).
+    // Takes a display number of its own, far from those that desktops and
+    // other tools use, and waits until the server answers.
     TXDisplay() {
-        int fds[2];
-        if (pipe(fds) != 0)
-            return;
-        FPid = fork();
-        if (FPid == 0) {
-            close(fds[0]);
-            // It reports each display number in use while it looks for a free one.
-            int quiet = open("/dev/null", O_WRONLY);
-            if (quiet >= 0)
-                dup2(quiet, 2);
-            std::string fd = std::to_string(fds[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "640x480x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(fds[1]);
-        char buffer[32] = {};
-        ssize_t n = read(fds[0], buffer, sizeof buffer - 1);
-        close(fds[0]);
-        if (n > 0) {
-            std::string number(buffer, static_cast<size_t>(n));
-            Name = ":" + number.substr(0, number.find('\n'));
-        }
-    }
-    ~TXDisplay() {
-        if (FPid > 0) {
-            kill(FPid, SIGTERM);
-            waitpid(FPid, nullptr, 0);
+        for (int attempt = 0; attempt < 8 && Name.empty(); ++attempt) {
+            const int number = 300 + static_cast<int>((getpid() * 31 + attempt * 97) % 4000);
+            const std::string name = ":" + std::to_string(number);
+            FPid = fork();
+            if (FPid == 0) {
+                // It reports a number in use on its error output, and ends.
+                int quiet = open("/dev/null", O_WRONLY);
+                if (quiet >= 0)
+                    dup2(quiet, 2);
+                execlp("Xvfb", "Xvfb", name.c_str(), "-screen", "0", "640x480x24", "-nolisten",
+                       "tcp", static_cast<char*>(nullptr));
+                _exit(127);
+            }
+            Name = name;
+            for (int wait = 0; wait < 100; ++wait) {
+                if (XDoTool("getdisplaygeometry 2>/dev/null"))
+                    return;
+                if (waitpid(FPid, nullptr, WNOHANG) == FPid) {
+                    FPid = -1;
+                    break;
+                }
+                usleep(50000);
+            }
+            Stop();
+            Name.clear();
         }
     }
+    ~TXDisplay() { Stop(); }
     bool Ready() const { return !Name.empty(); }
 
     // Runs xdotool on this display; false when it failed or took over 10 s.
@@ -80,5 +79,12 @@ public:
     std::string Name; // ":N"
 
 private:
+    void Stop() {
+        if (FPid > 0) {
+            kill(FPid, SIGTERM);
+            waitpid(FPid, nullptr, 0);
+        }
+        FPid = -1;
+    }
     pid_t FPid = -1;
 };
