@@ -166,7 +166,8 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     LoadGlyph(ImgDown, "SCROLLDOWN");
     // 6: the column and its events.
     PnlItems = new TItemsPanel(this);
-    // Edit and delete arrive with the item commands.
+    PnlItems->OnEditClick = [this](TItemsPanel*, int index, int id) { EditItem(index, id); };
+    PnlItems->OnDeleteClick = [this](TItemsPanel*, int index, int id) { DeleteItem(index, id); };
     PnlItems->OnExpandFoldClick = [this](TItemsPanel*, int index, int id) {
         PanelExpandFoldClick(index, id);
     };
@@ -352,8 +353,8 @@ void TFrmMain::CreateControls() {
     SpdBtnSort = tool("SORT", QStringLiteral("Sort list"));
     SpdBtnExtras = tool("EXTRAS", QStringLiteral("Extras"));
     SpdBtnSettings = tool("SETTINGS", QStringLiteral("Change settings"));
-    // Their commands arrive with the item commands and the dialogs.
-    SpdBtnAdd->setEnabled(false);
+    connect(SpdBtnAdd, &QToolButton::clicked, this, &TFrmMain::SpdBtnAddClick);
+    // Its command arrives with the settings dialog.
     SpdBtnSettings->setEnabled(false);
     connect(SpdBtnCateg, &QToolButton::clicked, this, &TFrmMain::SpdBtnCategClick);
     for (QToolButton* button : {SpdBtnFilter, SpdBtnSort, SpdBtnExtras})

@@ -103,6 +103,15 @@ public:
     void PanelHighlightClick(int index, int id);
     void PanelProgressChange(int index, int id);
     void PanelPriorityChange(int index, int id);
+    // The item commands.
+    void SpdBtnAddClick();
+    void EditItem(int index, int id);
+    void DeleteItem(int index, int id);
+    // What the commands do once their dialog has been answered; `index` is the
+    // item's panel, -1 when it has none.
+    void AddNewItem(TToDoItem* item); // takes the item over
+    void ShowEditedItem(int index, TToDoItem* item);
+    void RemoveItem(int index, TToDoItem* item);
     // Opens the category manager and brings the current list up to date.
     void SpdBtnCategClick();
     void InstanceNotify();
@@ -192,6 +201,9 @@ private:
     void KeepReachable();
     // The item shown by panel `index`, whose item identifier is `id`.
     TToDoItem* ItemForPanel(int index, int id) const;
+    // Where the panel of item `id` is now, `index` when it is still there
+    // (a rebuild may have run while a dialog was open); -1 when gone.
+    int PanelIndexOf(int index, int id) const;
     const TClock& Clock() const;
     struct TItemContext;
 

@@ -77,4 +77,6 @@ dialog msg-confirm dialog-msg-confirm.png
 dialog input dialog-input.png
 dialog due-by dialog-due-by.png
 dialog category dialog-category.png
+dialog item-add dialog-item-add.png
+dialog item-edit dialog-item-edit.png
 kill "$wm" 2>/dev/null || true

@@ -5,6 +5,7 @@
 #include "forms/Form_Category.h"
 #include "forms/Form_DueBy.h"
 #include "forms/Form_Input.h"
+#include "forms/Form_Item.h"
 #include "forms/Form_Msg.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QTemporaryDir>
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -43,6 +45,39 @@ void ShowCategories() {
     dialog.LoadCategories();
     dialog.BoxCateg->setCurrentRow(4);
     dialog.exec();
+}
+
+// The item editor over nested categories, for a new item or an edited one.
+void ShowItem(bool add) {
+    const struct {
+        const char* Name;
+        int ParentID;
+    } rows[] = {{"Home", -1}, {"Garden", 0}, {"Work", -1}, {"Calls", 2}};
+    int id = 0;
+    for (const auto& row : rows) {
+        auto* category = new TCategoryItem;
+        category->Name = row.Name;
+        category->ParentID = row.ParentID;
+        category->ID = id++;
+        category->Shown = true;
+        CategoryList->Add(category);
+    }
+    const double now = SystemClock().Now();
+    TToDoItem item;
+    item.Title = "My item title";
+    item.CategoryID = 0;
+    item.Priority = 50;
+    item.HasDeadline = true;
+    item.Deadline = now + 5;
+    if (!add) {
+        item.Title = "Renew the car insurance before the end of the month";
+        item.CategoryID = 3;
+        item.Priority = 85;
+        item.Progress = 40;
+        item.Highlight = true;
+        item.Deadline = std::floor(now) + 3.75;
+    }
+    ShowItemDialog(item, add ? "Add a to-do item" : "Edit a to-do item");
 }
 
 } // namespace
@@ -78,6 +113,8 @@ int main(int argc, char** argv) {
         ShowDueByDialog(days, SystemClock());
     } else if (!std::strcmp(name, "category")) {
         ShowCategories();
+    } else if (!std::strcmp(name, "item-add") || !std::strcmp(name, "item-edit")) {
+        ShowItem(!std::strcmp(name, "item-add"));
     } else {
         std::fprintf(stderr, "usage: show_dialog NAME (see tools/screenshot.sh)\n");
         return 2;

@@ -1,0 +1,134 @@
+// The item commands of the main window: add, edit and delete. Each keeps
+// CurList in step with ToDoList and changes the column by one panel.
+
+#include "app/Common.h"
+#include "forms/Form_Item.h"
+#include "forms/Form_Main.h"
+#include "forms/Form_Msg.h"
+#include "view/CategoryRules.h"
+#include "view/Class_ItemsPanel.h"
+#include "view/ListTexts.h"
+
+#include <memory>
+
+namespace {
+
+constexpr const char* DontShowAgain = "Do not show this message again";
+
+TItemTextContext TextContext(const TClock& clock) {
+    return TItemTextContext{*Settings, *CategoryList, clock, FormatItemDate};
+}
+
+bool CategoryShown(const TToDoItem& item) {
+    return IsItemCategoryShown(item, *Settings, *CategoryList);
+}
+
+} // namespace
+
+int TFrmMain::PanelIndexOf(int index, int id) const {
+    if (index >= 0 && index < PnlItems->Count() && PnlItems->ItemID(index) == id)
+        return index;
+    for (int i = 0; i < PnlItems->Count(); ++i)
+        if (PnlItems->ItemID(i) == id)
+            return i;
+    return -1;
+}
+
+void TFrmMain::SpdBtnAddClick() {
+    auto item = std::make_unique<TToDoItem>();
+    const double now = Clock().Now();
+    item->ID = ToDoList->NextFreeID();
+    item->Title = "My item title";
+    item->CategoryID = 0;
+    item->Priority = 50;
+    item->Progress = 0;
+    item->Created = now;
+    item->Highlight = false;
+    item->HasDeadline = true;
+    item->Deadline = now + 5;
+    item->Expanded = true;
+    if (!ShowItemDialog(*item, "Add a to-do item", Clock()))
+        return;
+    AddNewItem(item.release());
+}
+
+void TFrmMain::AddNewItem(TToDoItem* added) {
+    ToDoList->Add(added);
+    if (CategoryShown(*added)) {
+        // First in the list, whatever filter or sort made it.
+        CurList->Insert(0, added);
+        const TItemTextContext texts = TextContext(Clock());
+        TItemsPanel::TLines lines;
+        BuildItemLines(*added, lines, texts);
+        PnlItems->Insert(0, added->ID, added->Title, added->Progress, added->Priority,
+                         added->Expanded, IsItemHighlighted(*added, texts), lines);
+    } else if (Settings->AddToHiddenCategInfo) {
+        bool checked = false;
+        MsgInfoWithCheck("The item is added to a hidden category \"%s\", therefore it's not shown "
+                         "now.\r\n\r\nTo show the item, do not hide the category.",
+                         {CategoryList->CategoryPath(added->CategoryID)}, DontShowAgain, checked);
+        Settings->AddToHiddenCategInfo = !checked;
+    }
+}
+
+void TFrmMain::EditItem(int index, int id) {
+    TToDoItem* item = ItemForPanel(index, id);
+    if (!item)
+        return;
+    if (!ShowItemDialog(*item, "Edit a to-do item", Clock()))
+        return;
+    // The column may have been rebuilt while the editor was open.
+    ShowEditedItem(PanelIndexOf(index, id), item);
+}
+
+void TFrmMain::ShowEditedItem(int index, TToDoItem* item) {
+    if (CategoryShown(*item)) {
+        if (index < 0)
+            return;
+        // It keeps its place even if the last filter would now leave it out.
+        const TItemTextContext texts = TextContext(Clock());
+        TItemsPanel::TLines lines;
+        BuildItemLines(*item, lines, texts);
+        PnlItems->UpdateItem(index, item->Title, item->Progress, item->Priority,
+                             IsItemHighlighted(*item, texts), lines);
+        return;
+    }
+    if (Settings->EditToHiddenCategInfo) {
+        bool checked = false;
+        MsgInfoWithCheck("The item is now assigned to a hidden category \"%s\", therefore it will "
+                         "be hidden.\r\n\r\nTo show the item, do not hide the category.",
+                         {CategoryList->CategoryPath(item->CategoryID)}, DontShowAgain, checked);
+        Settings->EditToHiddenCategInfo = !checked;
+        index = PanelIndexOf(index, item->ID);
+    }
+    if (index >= 0)
+        PnlItems->Delete(index);
+    int position = CurList->IndexOf(item);
+    if (position >= 0)
+        CurList->Delete(position);
+}
+
+void TFrmMain::DeleteItem(int index, int id) {
+    TToDoItem* item = ItemForPanel(index, id);
+    if (!item)
+        return;
+    const TItemTextContext texts = TextContext(Clock());
+    if (!MsgConfirm("Are you sure you want to delete this item?\r\n\r\nItem title: %s\r\nDeadline: "
+                    "%s\r\nDue by: %s\r\nCategory: %s",
+                    {item->Title, DeadlineText(*item, texts), DueText(*item, texts),
+                     CategoryText(*item, texts)},
+                    false))
+        return;
+    RemoveItem(PanelIndexOf(index, id), item);
+}
+
+void TFrmMain::RemoveItem(int index, TToDoItem* item) {
+    if (index >= 0)
+        PnlItems->Delete(index);
+    int position = CurList->IndexOf(item);
+    if (position >= 0)
+        CurList->Delete(position);
+    int stored = ToDoList->IndexOf(item);
+    if (stored >= 0)
+        ToDoList->DeleteAt(stored);
+}
