@@ -52,8 +52,12 @@ std::string ChooseDataDir(const std::string& programDir, const std::string& data
 // Creates Settings, the custom colours, ToDoList and CategoryList, in that order.
 void CreateGlobals();
 // Writes list.cfg, settings.cfg and categories.cfg in that order and frees the
-// objects. `write` is false for a second start, which must not write.
-void SaveAndFreeGlobals(bool write);
+// objects. `write` is false for a second start, which must not write. Returns
+// false when a file could not be written (each failure is told on stderr).
+bool SaveAndFreeGlobals(bool write);
+// Removes what saves cut short (a killed program) left in DataDir. Only the
+// running instance may do this: another one could be saving right now.
+void RemoveLeftoverSaves();
 
 // Takes the data files' content as it is now as what was read, so that the
 // autosave writes only what changes from here on. Costs a formatting of every

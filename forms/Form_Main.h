@@ -186,6 +186,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -198,7 +199,9 @@ private:
     bool FAfterFirstPaintDone = false;
     void LayoutControls();
     void Relayout();
+    void FitToScreen();
     void KeepReachable();
+    void UpdateTaskbarHints();
     // The item shown by panel `index`, whose item identifier is `id`.
     TToDoItem* ItemForPanel(int index, int id) const;
     // Where the panel of item `id` is now, `index` when it is still there

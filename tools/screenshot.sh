@@ -42,7 +42,7 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 xsetroot -solid '#5a7d9a' 2>/dev/null || true
 build/tickwell --data-dir "$data" &
 app=$!
-win=$(xdotool search --sync --name A85577AD-41CD-4254-9492-4CBF7329CF58 | head -n 1)
+win=$(xdotool search --sync --name "^My To-Do List$" | head -n 1)
 sleep 1
 shot() { import -window root -crop 330x430+0+0 "$out/$1"; echo "saved $out/$1"; }
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }
