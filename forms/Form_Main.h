@@ -104,6 +104,12 @@ public:
     void PanelProgressChange(int index, int id);
     void PanelPriorityChange(int index, int id);
     void InstanceNotify();
+    // The help and link entries of the extras and tray menus (Form_Main_Help.cpp).
+    void OpenUserManual();
+    void OpenTour();
+    void OpenWebsite();
+    void OpenSupport();
+    void OpenAbout();
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 

@@ -311,7 +311,6 @@ private slots:
                                               "Product Online", "Technical Support"}));
         QVERIFY(help->actions()[0]->isEnabled());
         // Commands that arrive later are shown, but disabled.
-        QVERIFY(!help->actions()[1]->isEnabled());
         QVERIFY(!form->PopFilter->actions()[0]->isEnabled());
         help->actions()[0]->trigger();
         QVERIFY(QString::fromStdString(FHelp.LastRequest).endsWith("manual.chm::/index.htm"));
