@@ -80,9 +80,9 @@ void TFrmAbout::LblEmailClick() {
     OpenLink(std::string("mailto:") + SupportEmail);
 }
 
-void ShowAboutBox() {
+void ShowAboutBox(QWidget* owner) {
     if (FormAlreadyOpen(TFrmAbout::staticMetaObject))
         return;
-    TFrmAbout box;
+    TFrmAbout box(owner ? owner : TModalForm::ActiveForm());
     box.exec();
 }

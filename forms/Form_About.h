@@ -36,5 +36,6 @@ private:
     std::unique_ptr<Ui::TFrmAbout> FUi;
 };
 
-// Opens the about box, or brings the open one to the front.
-void ShowAboutBox();
+// Opens the about box, or brings the open one to the front. `owner` defaults
+// to the active window.
+void ShowAboutBox(QWidget* owner = nullptr);

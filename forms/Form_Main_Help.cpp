@@ -10,8 +10,10 @@ void TFrmMain::OpenUserManual() {
     OpenHelpTopic("::/index.htm");
 }
 
+// Owned by the note while it is shown, so that the dialog stays above it even
+// when the note is kept on top and is not the active window (the first start).
 void TFrmMain::OpenTour() {
-    ShowTour();
+    ShowTour(isVisible() ? this : nullptr);
 }
 
 void TFrmMain::OpenWebsite() {
@@ -23,5 +25,5 @@ void TFrmMain::OpenSupport() {
 }
 
 void TFrmMain::OpenAbout() {
-    ShowAboutBox();
+    ShowAboutBox(isVisible() ? this : nullptr);
 }

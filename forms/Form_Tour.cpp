@@ -109,9 +109,9 @@ void TFrmTour::keyPressEvent(QKeyEvent* event) {
     TActionModalForm::keyPressEvent(event);
 }
 
-void ShowTour() {
+void ShowTour(QWidget* owner) {
     if (FormAlreadyOpen(TFrmTour::staticMetaObject))
         return;
-    TFrmTour tour;
+    TFrmTour tour(owner ? owner : TModalForm::ActiveForm());
     tour.exec();
 }

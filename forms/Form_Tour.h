@@ -45,5 +45,6 @@ private:
     std::unique_ptr<Ui::TFrmTour> FUi;
 };
 
-// Opens the tour, or brings the open one to the front.
-void ShowTour();
+// Opens the tour, or brings the open one to the front. `owner` defaults to
+// the active window.
+void ShowTour(QWidget* owner = nullptr);

@@ -46,9 +46,9 @@ QPixmap NoWiderThan(const QPixmap& pixmap, int width) {
     return pixmap.scaledToWidth(width, Qt::SmoothTransformation);
 }
 
-// One sample item, expanded, with the user's fields, fonts and colours.
+// One sample item with the user's fields, fonts and colours.
 struct TSampleItem {
-    explicit TSampleItem(int width) : Column(nullptr) {
+    TSampleItem(int width, bool expanded) : Column(nullptr) {
         TToDoItem item;
         double now = SystemClock().Now();
         item.Title = "My item title";
@@ -59,7 +59,7 @@ struct TSampleItem {
         item.HasDeadline = true;
         item.Created = now - 2;
         item.Edited = now - 1;
-        item.Expanded = true;
+        item.Expanded = expanded;
         TItemTextContext context{*Settings, *CategoryList, SystemClock(), FormatItemDate};
         TItemsPanel::TLines lines;
         BuildItemLines(item, lines, context);
@@ -72,7 +72,7 @@ struct TSampleItem {
         Column.SetLinesFont(Settings->FieldsFont);
         Column.SetHighlightColor(Settings->HighlightColor);
         Column.resize(width, 1000);
-        Column.Add(0, item.Title, item.Progress, item.Priority, true,
+        Column.Add(0, item.Title, item.Progress, item.Priority, expanded,
                    IsItemHighlighted(item, context), lines);
     }
 
@@ -108,7 +108,7 @@ QPixmap TitleStrip(TFrmMain* main, int height, bool rolledUp) {
         painter.drawLine(0, strip, 0, height - 1);
         painter.drawLine(w - 1, strip, w - 1, height - 1);
         const int m = Settings->MarginSpacing;
-        TSampleItem sample(main->PnlItems->width());
+        TSampleItem sample(main->PnlItems->width(), true);
         painter.drawPixmap(m + 1, strip + m, sample.Picture());
     }
     return pixmap;
@@ -146,51 +146,59 @@ void DrawArrow(QPainter& painter, QPointF from, QPointF to, const QColor& colour
     painter.setBrush(Qt::NoBrush);
 }
 
-// The item with labelled arrows to its two bars and its four glyphs.
+// The item, folded, with a labelled line from each of its two bars and four
+// glyphs. The lines go down from the parts and turn right to their labels,
+// the rightmost part to the highest label, so that no two lines cross.
 QPixmap ItemWithCallouts() {
     const QFont font = QApplication::font();
     const QFontMetrics metrics(font);
     const std::vector<std::pair<TPanelPart, QString>> callouts = {
-        {TPanelPart::ProgressBar, QStringLiteral("Progress bar: click to change (% done)")},
-        {TPanelPart::PriorityBar, QStringLiteral("Priority bar: click to change")},
-        {TPanelPart::EditGlyph, QStringLiteral("Edit the item")},
-        {TPanelPart::DeleteGlyph, QStringLiteral("Delete the item")},
-        {TPanelPart::ExpandFoldGlyph, QStringLiteral("Expand / fold the item")},
         {TPanelPart::HighlightGlyph, QStringLiteral("Toggle highlight")},
+        {TPanelPart::ExpandFoldGlyph, QStringLiteral("Expand / fold the item")},
+        {TPanelPart::DeleteGlyph, QStringLiteral("Delete the item")},
+        {TPanelPart::EditGlyph, QStringLiteral("Edit the item")},
+        {TPanelPart::PriorityBar, QStringLiteral("Priority bar: click to change priority")},
+        {TPanelPart::ProgressBar, QStringLiteral("Progress bar: click to change (% done)")},
     };
-    TSampleItem sample(200);
+    TSampleItem sample(200, false);
     const QPixmap item = sample.Picture();
     int textWidth = 0;
     for (const auto& callout : callouts)
         textWidth = std::max(textWidth, metrics.horizontalAdvance(callout.second));
-    const int step = std::max(metrics.height() + 8, 26);
+    const int step = metrics.height() + 6;
     const int frame = 6; // the window's body around the item
-    const int itemLeft = 4 + frame;
-    const int textLeft = itemLeft + item.width() + frame + 48;
-    const int width = std::max(371, textLeft + textWidth + 4);
-    const int height = std::max({169, item.height() + 2 * frame + 8, step * 6 + 8});
+    const QPoint itemAt(8 + frame, 8 + frame);
+    int rightmost = 0;
+    for (const auto& callout : callouts)
+        rightmost = std::max(rightmost, sample.Column.PartRect(0, callout.first).right());
+    const int textLeft = itemAt.x() + std::max(rightmost + 24, item.width() / 2);
+    const int firstRow = itemAt.y() + item.height() + frame + 6;
+    const int width = std::max(371, textLeft + textWidth + 8);
+    const int height = std::max(169, firstRow + step * static_cast<int>(callouts.size()) + 4);
     QPixmap pixmap = NewPixmap(width, height, Qt::white);
     QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const int itemTop = (height - item.height()) / 2;
-    QRectF body(itemLeft - frame + 0.5, itemTop - frame + 0.5, item.width() + 2 * frame - 1,
-                item.height() + 2 * frame - 1);
     painter.setPen(ToQColor(Settings->BorderColor));
     painter.setBrush(ToQColor(Settings->BackColor));
-    painter.drawRect(body);
+    painter.drawRect(
+        QRect(itemAt - QPoint(frame, frame), item.size() + QSize(2 * frame - 1, 2 * frame - 1)));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPixmap(itemLeft, itemTop, item);
+    painter.drawPixmap(itemAt, item);
     painter.setFont(font);
     const QColor ink(0xC0, 0x20, 0x20);
-    const int firstTop = (height - step * 6) / 2;
     for (std::size_t i = 0; i < callouts.size(); ++i) {
-        const QRect part = sample.Column.PartRect(0, callouts[i].first);
-        const QPointF target(itemLeft + part.center().x() + 0.5, itemTop + part.center().y() + 0.5);
-        const int rowTop = firstTop + static_cast<int>(i) * step;
-        const QRect textRect(textLeft, rowTop, textWidth + 4, step);
-        DrawArrow(painter, QPointF(textLeft - 4, rowTop + step / 2.0), target, ink);
+        const QRect part = sample.Column.PartRect(0, callouts[i].first).translated(itemAt);
+        const int rowTop = firstRow + static_cast<int>(i) * step;
+        const int rowMiddle = rowTop + step / 2;
+        const int x = part.center().x();
+        painter.setPen(QPen(ink, 1));
+        painter.setBrush(ink);
+        painter.drawEllipse(QPoint(x, part.bottom() + 3), 2, 2);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawLine(x, part.bottom() + 3, x, rowMiddle);
+        painter.drawLine(x, rowMiddle, textLeft - 6, rowMiddle);
         painter.setPen(Qt::black);
-        painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, callouts[i].second);
+        painter.drawText(QRect(textLeft, rowTop, width - textLeft, step),
+                         Qt::AlignLeft | Qt::AlignVCenter, callouts[i].second);
     }
     return pixmap;
 }

@@ -28,8 +28,8 @@ std::unique_ptr<TFrmMain> SampleMainWindow(const QTemporaryDir& dir) {
     ResolveFolders(dir.path().toStdString());
     CreateGlobals();
     Settings->FirstTimeRun = false;
-    Settings->Left = 20;
-    Settings->Top = 20;
+    Settings->Left = 380;
+    Settings->Top = 150;
     const char* titles[] = {"Renew the car insurance", "Water the plants"};
     for (int id = 0; id < 2; ++id) {
         auto* item = new TToDoItem;
@@ -38,6 +38,9 @@ std::unique_ptr<TFrmMain> SampleMainWindow(const QTemporaryDir& dir) {
         item->CategoryID = -1;
         item->Priority = 80 - 50 * id;
         item->Progress = 30 + 40 * id;
+        item->Expanded = true;
+        item->HasDeadline = true;
+        item->Deadline = SystemClock().Today() + 3 + 2 * id + 0.75;
         ToDoList->Add(item);
         Settings->CurListIDs.push_back(std::to_string(id));
     }
@@ -82,7 +85,7 @@ int main(int argc, char** argv) {
                     tour->BitBtnNextClick();
             }
         });
-        ShowTour();
+        main->OpenTour();
         main.reset();
         SaveAndFreeGlobals(false);
     } else if (!std::strcmp(name, "about")) {
