@@ -16,6 +16,10 @@ inline constexpr const char* ProductVersion = "2.00";
 inline constexpr const char* InstanceCaption = "A85577AD-41CD-4254-9492-4CBF7329CF58";
 inline constexpr const char* InstanceMutexName = "456A8D99-B39C-4D28-9409-6FC3DE1E23BE";
 inline constexpr std::uint32_t WM_INSTANCE_NOTIFY = 0x54B;
+// The maker's website and support address, shown in the about box and opened
+// from the help menus; a packager may point them elsewhere.
+inline constexpr const char* WebsiteAddress = "https://tickwell.example.org/";
+inline constexpr const char* SupportEmail = "support@tickwell.example.org";
 
 // Folders, each with a trailing '/'.
 extern std::string ProgramDir;

@@ -201,11 +201,14 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     ApplyRollState();
     ApplyButtonsState();
     RefreshList();
-    // 15: the first start shows the window at once; the tour opens here once it exists.
+    // 15: the first start shows the window at once, then the tour. The tour
+    // waits for the event loop, so that the program is fully up behind it (a
+    // second start is announced, the data are saved).
     if (Settings->FirstTimeRun) {
         show();
         repaint();
         Settings->FirstTimeRun = false;
+        QTimer::singleShot(0, this, &TFrmMain::OpenTour);
     }
     TimerDate = new QTimer(this);
     TimerDate->setInterval(30000);
@@ -425,13 +428,13 @@ void TFrmMain::CreateMenus() {
     };
     CreateFilterAndSortMenus();
 
-    auto addHelp = [this, later](QMenu* menu) {
+    auto addHelp = [this](QMenu* menu) {
         QMenu* help = menu->addMenu(QStringLiteral("Help"));
-        help->addAction(QStringLiteral("User Manual"), this, [] { OpenHelpTopic("::/index.htm"); });
-        later(help, QStringLiteral("Getting Started Tour"));
+        help->addAction(QStringLiteral("User Manual"), this, &TFrmMain::OpenUserManual);
+        help->addAction(QStringLiteral("Getting Started Tour"), this, &TFrmMain::OpenTour);
         help->addSeparator();
-        later(help, QStringLiteral("Product Online"));
-        later(help, QStringLiteral("Technical Support"));
+        help->addAction(QStringLiteral("Product Online"), this, &TFrmMain::OpenWebsite);
+        help->addAction(QStringLiteral("Technical Support"), this, &TFrmMain::OpenSupport);
     };
 
     PopExtras = new QMenu(this);
@@ -456,7 +459,7 @@ void TFrmMain::CreateMenus() {
         PopExtras->addAction(QStringLiteral("Always on Top"), this, &TFrmMain::ToggleTopMost);
     PopExtrasTopMost->setCheckable(true);
     PopExtras->addSeparator();
-    later(PopExtras, QStringLiteral("About"));
+    PopExtras->addAction(QStringLiteral("About"), this, &TFrmMain::OpenAbout);
     addHelp(PopExtras);
     PopExtras->addAction(QStringLiteral("Exit"), this, &TFrmMain::ExitApp);
 
@@ -466,7 +469,7 @@ void TFrmMain::CreateMenus() {
         PopTray->addAction(QStringLiteral("Always on Top"), this, &TFrmMain::ToggleTopMost);
     PopTrayTopMost->setCheckable(true);
     PopTray->addSeparator();
-    later(PopTray, QStringLiteral("About"));
+    PopTray->addAction(QStringLiteral("About"), this, &TFrmMain::OpenAbout);
     addHelp(PopTray);
     PopTray->addAction(QStringLiteral("Exit"), this, &TFrmMain::ExitApp);
 }

@@ -121,6 +121,12 @@ public:
     void PopFilterDueByClick();
     void SortList(QAction* entry);
     void PopSortReverseClick();
+    // The help and link entries of the extras and tray menus (Form_Main_Help.cpp).
+    void OpenUserManual();
+    void OpenTour();
+    void OpenWebsite();
+    void OpenSupport();
+    void OpenAbout();
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
