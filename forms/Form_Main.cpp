@@ -353,7 +353,7 @@ void TFrmMain::CreateControls() {
     // Their commands arrive with the item commands and the dialogs.
     SpdBtnAdd->setEnabled(false);
     SpdBtnCateg->setEnabled(false);
-    SpdBtnSettings->setEnabled(false);
+    connect(SpdBtnSettings, &QToolButton::clicked, this, &TFrmMain::SpdBtnSettingsClick);
     for (QToolButton* button : {SpdBtnFilter, SpdBtnSort, SpdBtnExtras})
         connect(button, &QToolButton::clicked, this, [this, button] { PopUpMenus(button); });
 
@@ -419,8 +419,10 @@ void TFrmMain::CreateMenus() {
     PopExtras = new QMenu(this);
     QMenu* themes = PopExtras->addMenu(QStringLiteral("Change Theme"));
     for (const char* caption :
-         {"Blue wave", "Greenery", "Golden autumn", "Metallic", "Warm embrace"})
-        later(themes, QString::fromLatin1(caption));
+         {"Blue wave", "Greenery", "Golden autumn", "Metallic", "Warm embrace"}) {
+        QAction* entry = themes->addAction(QString::fromLatin1(caption));
+        connect(entry, &QAction::triggered, this, [this, entry] { ChangeTheme(entry); });
+    }
     QMenu* exchange = PopExtras->addMenu(QStringLiteral("Import / Export"));
     later(exchange, QStringLiteral("Save the Current List as ..."));
     later(exchange, QStringLiteral("Save All Items as ..."));

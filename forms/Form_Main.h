@@ -104,6 +104,10 @@ public:
     void PanelProgressChange(int index, int id);
     void PanelPriorityChange(int index, int id);
     void InstanceNotify();
+    void SpdBtnSettingsClick();
+    // A "Change Theme" entry: the theme named by its caption.
+    void ChangeTheme(const QAction* entry);
+    void SetThemeColors(TColor border, TColor back, TColor highlight);
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
