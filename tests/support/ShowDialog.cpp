@@ -1,12 +1,18 @@
 // Opens one of the program's dialogs with sample content on the real display,
 // for tools/screenshot.sh. Usage: show_dialog NAME
+#include "app/Common.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Msg.h"
+#include "forms/Form_Settings.h"
+#include "forms/WinDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QTabWidget>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstring>
@@ -34,8 +40,38 @@ int main(int argc, char** argv) {
     } else if (!std::strcmp(name, "input")) {
         std::string text = "Garden";
         ShowInputDialog("Add Category", "Category name:", text);
+    } else if (!std::strncmp(name, "settings-", 9) || !std::strcmp(name, "color") ||
+               !std::strcmp(name, "font")) {
+        // Settings of a user who has changed a few things, in a folder of its own.
+        QTemporaryDir dir;
+        ResolveFolders(dir.path().toStdString());
+        CreateGlobals();
+        Settings->CreationShow = true;
+        Settings->CreationOrder = 2;
+        Settings->CategoryOrder = 3;
+        Settings->DateTimeFormat = "dd mmm (ddd), hh:nn";
+        Settings->ListCaption = "Home and work";
+        CustomColorTable[0] = 0x3C8CF0;
+        CustomColorTable[1] = 0x9B5A2D;
+        if (!std::strcmp(name, "color")) {
+            TColor color = Settings->BorderColor;
+            ChooseColorDialog(nullptr, color);
+        } else if (!std::strcmp(name, "font")) {
+            ChooseFontDialog(nullptr, Settings->TitleFont);
+        } else {
+            TFrmSettings dialog;
+            dialog.LoadSettings(*Settings);
+            const int tab = !std::strcmp(name, "settings-fields") ? 1
+                            : !std::strcmp(name, "settings-misc") ? 2
+                                                                  : 0;
+            dialog.PageControl->setCurrentIndex(tab);
+            dialog.BoxFields->setCurrentRow(2);
+            dialog.exec();
+        }
+        SaveAndFreeGlobals(false);
     } else {
-        std::fprintf(stderr, "usage: show_dialog msg-info|msg-check|msg-error|msg-confirm|input\n");
+        std::fprintf(stderr, "usage: show_dialog msg-info|msg-check|msg-error|msg-confirm|input|"
+                             "settings-cosmetics|settings-fields|settings-misc|color|font\n");
         return 2;
     }
     return 0;
