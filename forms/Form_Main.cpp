@@ -387,9 +387,8 @@ void TFrmMain::CreateControls() {
     SpdBtnExtras = tool("EXTRAS", QStringLiteral("Extras"));
     SpdBtnSettings = tool("SETTINGS", QStringLiteral("Change settings"));
     connect(SpdBtnAdd, &QToolButton::clicked, this, &TFrmMain::SpdBtnAddClick);
-    // Its command arrives with the settings dialog.
-    SpdBtnSettings->setEnabled(false);
     connect(SpdBtnCateg, &QToolButton::clicked, this, &TFrmMain::SpdBtnCategClick);
+    connect(SpdBtnSettings, &QToolButton::clicked, this, &TFrmMain::SpdBtnSettingsClick);
     for (QToolButton* button : {SpdBtnFilter, SpdBtnSort, SpdBtnExtras})
         connect(button, &QToolButton::clicked, this, [this, button] { PopUpMenus(button); });
 
@@ -440,8 +439,10 @@ void TFrmMain::CreateMenus() {
     PopExtras = new QMenu(this);
     QMenu* themes = PopExtras->addMenu(QStringLiteral("Change Theme"));
     for (const char* caption :
-         {"Blue wave", "Greenery", "Golden autumn", "Metallic", "Warm embrace"})
-        later(themes, QString::fromLatin1(caption));
+         {"Blue wave", "Greenery", "Golden autumn", "Metallic", "Warm embrace"}) {
+        QAction* entry = themes->addAction(QString::fromLatin1(caption));
+        connect(entry, &QAction::triggered, this, [this, entry] { ChangeTheme(entry); });
+    }
     QMenu* exchange = PopExtras->addMenu(QStringLiteral("Import / Export"));
     later(exchange, QStringLiteral("Save the Current List as ..."));
     later(exchange, QStringLiteral("Save All Items as ..."));

@@ -127,6 +127,10 @@ public:
     void OpenWebsite();
     void OpenSupport();
     void OpenAbout();
+    void SpdBtnSettingsClick();
+    // A "Change Theme" entry: the theme named by its caption.
+    void ChangeTheme(const QAction* entry);
+    void SetThemeColors(TColor border, TColor back, TColor highlight);
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 

@@ -55,8 +55,27 @@ click 213 16   # the roll glyph
 xdotool mousemove 400 500; sleep 0.3
 shot tickwell-rolled-up.png
 
-# The dialogs, with window frames drawn by a window manager.
+# The window in each colour theme, side by side.
 kill "$app"; wait "$app" 2>/dev/null || true; app=
+themes=()
+for theme in "Blue_wave 16720418 16768991 14643200" "Greenery 32768 13041606 44544" \
+             "Golden_autumn 700149 10485759 221" "Metallic 6316128 15461355 255" \
+             "Warm_embrace 128 14277119 255"; do
+  read -r name border back highlight <<<"$theme"
+  printf "object TSettings\r\n  BorderColor = %s\r\n  BackColor = %s\r\n  HighlightColor = %s\r\n  Left = 40\r\n  Top = 40\r\n  FirstTimeRun = False\r\n  AutoRun = False\r\n  CurListIDs.Strings = (\r\n    '3'\r\n    '0'\r\n    '1'\r\n    '2'\r\n    '4')\r\nend\r\n" \
+    "$border" "$back" "$highlight" > "$data/settings.cfg"
+  build/tickwell --data-dir "$data" &
+  app=$!
+  xdotool search --sync --name A85577AD-41CD-4254-9492-4CBF7329CF58 >/dev/null
+  sleep 1
+  import -window root -crop 270x370+30+30 "$work/theme-$name.png"
+  themes+=("$work/theme-$name.png")
+  kill "$app"; wait "$app" 2>/dev/null || true; app=
+done
+convert "${themes[@]}" +append "$out/tickwell-themes.png"
+echo "saved $out/tickwell-themes.png"
+
+# The dialogs, with window frames drawn by a window manager.
 openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
@@ -83,4 +102,9 @@ dialog item-add dialog-item-add.png
 dialog item-edit dialog-item-edit.png
 for page in 1 2 3 4 5; do dialog "tour$page" "dialog-tour-$page.png" "Getting Started Tour"; done
 dialog about dialog-about.png
+dialog settings-cosmetics dialog-settings-cosmetics.png
+dialog settings-fields dialog-settings-fields.png
+dialog settings-misc dialog-settings-misc.png
+dialog color dialog-color.png
+dialog font dialog-font.png
 kill "$wm" 2>/dev/null || true

@@ -197,14 +197,9 @@ TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoads) {
         GTEST_SKIP() << "Xvfb and xdotool are needed to click into the window";
     TXvfb xvfb;
     ASSERT_FALSE(xvfb.Display.empty()) << "Xvfb did not start";
-    // On a display Qt talks to the session bus, whose library keeps a block
-    // that a sanitizer build reports as leaked; it is none of ours.
-    const fs::path suppressions = tmp.Path / "lsan.supp";
-    WriteFile(suppressions, "leak:libdbus-1.so\n");
+    // The program runner keeps the session bus's block out of leak reports.
     TProgramOptions options;
-    options.Environment = {{"QT_QPA_PLATFORM", "xcb"},
-                           {"DISPLAY", xvfb.Display},
-                           {"LSAN_OPTIONS", "suppressions=" + suppressions.string()}};
+    options.Environment = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", xvfb.Display}};
 
     const char* seedText = std::getenv("TICKWELL_FAULT_SEED");
     const unsigned seed = seedText ? static_cast<unsigned>(std::atoi(seedText)) : 19u;

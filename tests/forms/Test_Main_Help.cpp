@@ -1,4 +1,5 @@
 #include "app/Common.h"
+#include "data/Themes.h"
 #include "forms/Form_About.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Tour.h"
@@ -147,8 +148,22 @@ private slots:
             QTimer::singleShot(3000, [] { QCoreApplication::exit(99); });
             QCOMPARE(QApplication::exec(), 0);
         };
+        const TCheck theme = [](TFrmMain&, QAction* entry) {
+            Settings->BorderColor = Settings->BackColor = Settings->HighlightColor = 0x123456;
+            entry->trigger();
+            const TTheme* chosen = ThemeByCaption(entry->text().toStdString());
+            QVERIFY(chosen);
+            QCOMPARE(Settings->BorderColor, chosen->BorderColor);
+            QCOMPARE(Settings->BackColor, chosen->BackColor);
+            QCOMPARE(Settings->HighlightColor, chosen->HighlightColor);
+        };
         const std::map<QString, TCheck> extrasRows = {
             {"Expand / Fold/Expand All", expandAll},
+            {"Change Theme/Blue wave", theme},
+            {"Change Theme/Greenery", theme},
+            {"Change Theme/Golden autumn", theme},
+            {"Change Theme/Metallic", theme},
+            {"Change Theme/Warm embrace", theme},
             {"Expand / Fold/Fold All", foldAll},
             {"Always on Top", topMost},
             {"About", aboutBox},
@@ -169,15 +184,8 @@ private slots:
             {"Exit", exitApp},
         };
         const QStringList notYetBuilt = {
-            "Change Theme/Blue wave",
-            "Change Theme/Greenery",
-            "Change Theme/Golden autumn",
-            "Change Theme/Metallic",
-            "Change Theme/Warm embrace",
-            "Import / Export/Save the Current List as ...",
-            "Import / Export/Save All Items as ...",
-            "Import / Export/Load List from ...",
-            "Import / Export/Append List from ...",
+            "Import / Export/Save the Current List as ...", "Import / Export/Save All Items as ...",
+            "Import / Export/Load List from ...",           "Import / Export/Append List from ...",
             "Import / Export/Export as Text File",
         };
 

@@ -72,6 +72,10 @@ public:
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
             for (const auto& [name, value] : options.Environment)
                 setenv(name.c_str(), value.c_str(), 1);
+            const char* platform = getenv("QT_QPA_PLATFORM");
+            if (platform && std::string(platform) == "xcb" && !getenv("LSAN_OPTIONS"))
+                setenv("LSAN_OPTIONS",
+                       "suppressions=" TICKWELL_SOURCE_DIR "/tests/support/lsan-display.supp", 1);
             if (options.FileSizeLimit != RLIM_INFINITY) {
                 rlimit limit{options.FileSizeLimit, options.FileSizeLimit};
                 setrlimit(RLIMIT_FSIZE, &limit);

@@ -9,7 +9,9 @@
 #include "forms/Form_Item.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
+#include "forms/Form_Settings.h"
 #include "forms/Form_Tour.h"
+#include "forms/WinDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QStackedWidget>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -165,6 +168,31 @@ int main(int argc, char** argv) {
         main.reset();
     } else if (!std::strcmp(name, "about")) {
         ShowAboutBox();
+    } else if (!std::strncmp(name, "settings-", 9) || !std::strcmp(name, "color") ||
+               !std::strcmp(name, "font")) {
+        // Settings of a user who has changed a few things, in a folder of its own.
+        Settings->CreationShow = true;
+        Settings->CreationOrder = 2;
+        Settings->CategoryOrder = 3;
+        Settings->DateTimeFormat = "dd mmm (ddd), hh:nn";
+        Settings->ListCaption = "Home and work";
+        CustomColorTable[0] = 0x3C8CF0;
+        CustomColorTable[1] = 0x9B5A2D;
+        if (!std::strcmp(name, "color")) {
+            TColor color = Settings->BorderColor;
+            ChooseColorDialog(nullptr, color);
+        } else if (!std::strcmp(name, "font")) {
+            ChooseFontDialog(nullptr, Settings->TitleFont);
+        } else {
+            TFrmSettings dialog;
+            dialog.LoadSettings(*Settings);
+            const int tab = !std::strcmp(name, "settings-fields") ? 1
+                            : !std::strcmp(name, "settings-misc") ? 2
+                                                                  : 0;
+            dialog.PageControl->setCurrentIndex(tab);
+            dialog.BoxFields->setCurrentRow(2);
+            dialog.exec();
+        }
     } else {
         std::fprintf(stderr, "usage: show_dialog NAME (see tools/screenshot.sh)\n");
         return 2;

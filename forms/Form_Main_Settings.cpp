@@ -1,0 +1,40 @@
+#include "app/Common.h"
+#include "data/Themes.h"
+#include "forms/Form_Main.h"
+#include "forms/Form_Settings.h"
+#include "platform/AutoStart.h"
+
+#include <QAction>
+
+#include <cstdio>
+
+void TFrmMain::SpdBtnSettingsClick() {
+    if (FormAlreadyOpen(TFrmSettings::staticMetaObject))
+        return;
+    const bool autoRun = Settings->AutoRun;
+    if (!ShowSettingsDialog(Clock()))
+        return;
+    ApplySettings();
+    // The entry follows at once rather than only at the end, so that a
+    // session that ends badly does not start the program against the choice.
+    if (FServices.AutoStart && Settings->AutoRun != autoRun) {
+        std::string error;
+        bool ok = Settings->AutoRun ? FServices.AutoStart->Enable(FServices.ProgramPath, &error)
+                                    : FServices.AutoStart->Disable(&error);
+        if (!ok)
+            std::fprintf(stderr, "Tickwell: cannot update the autostart entry: %s\n",
+                         error.c_str());
+    }
+}
+
+void TFrmMain::ChangeTheme(const QAction* entry) {
+    if (const TTheme* theme = ThemeByCaption(entry->text().toStdString()))
+        SetThemeColors(theme->BorderColor, theme->BackColor, theme->HighlightColor);
+    ApplyColors();
+}
+
+void TFrmMain::SetThemeColors(TColor border, TColor back, TColor highlight) {
+    Settings->BorderColor = border;
+    Settings->BackColor = back;
+    Settings->HighlightColor = highlight;
+}

@@ -1,0 +1,312 @@
+#include "forms/Form_Settings.h"
+#include "app/Common.h"
+#include "forms/ChooserLabel.h"
+#include "forms/Form_Msg.h"
+#include "forms/GlyphImage.h"
+#include "forms/WinDialogs.h"
+#include "platform/LocaleData.h"
+#include "ui_Form_Settings.h"
+#include "view/Class_FontData.h"
+#include "view/SettingsTexts.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QStyle>
+#include <QTabWidget>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace {
+
+void SetTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    widget->setPalette(palette);
+}
+
+QIcon SettingsIcon() {
+    // The settings tool button's glyph; its magenta pixels are transparent.
+    QImage image = LoadGlyphImage("SETTINGS");
+    if (image.isNull())
+        return {};
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setMask(pixmap.createMaskFromColor(QColor(255, 0, 255)));
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+TFrmSettings::TFrmSettings(const TClock& clock, QWidget* owner)
+    : TActionModalForm(owner), FUi(std::make_unique<Ui::TFrmSettings>()), FClock(clock) {
+    FUi->setupUi(this);
+    SetDesignSize(size());
+    PageControl = FUi->PageControl;
+    ShpBorderColor = FUi->ShpBorderColor;
+    ShpBackColor = FUi->ShpBackColor;
+    ShpHighlightColor = FUi->ShpHighlightColor;
+    LblBorderColor = FUi->LblBorderColor;
+    LblBackColor = FUi->LblBackColor;
+    LblHighlightColor = FUi->LblHighlightColor;
+    SpinMarginSpacing = FUi->SpinMarginSpacing;
+    SpinItemSpacing = FUi->SpinItemSpacing;
+    SpinLineSpacing = FUi->SpinLineSpacing;
+    SpinOpacity = FUi->SpinOpacity;
+    LblTitle = FUi->LblTitle;
+    LblTitleColor = FUi->LblTitleColor;
+    LblFields = FUi->LblFields;
+    LblFieldsColor = FUi->LblFieldsColor;
+    BoxFields = FUi->BoxFields;
+    BtnUp = FUi->BtnUp;
+    BtnDown = FUi->BtnDown;
+    BtnShowAll = FUi->BtnShowAll;
+    BtnHideAll = FUi->BtnHideAll;
+    ChkAutoHighlight = FUi->ChkAutoHighlight;
+    SpinDueDays = FUi->SpinDueDays;
+    CmbDateTimeFormat = FUi->CmbDateTimeFormat;
+    LblDateEg = FUi->LblDateEg;
+    EdtCaption = FUi->EdtCaption;
+    ChkAutoRun = FUi->ChkAutoRun;
+    BitBtnHelp = FUi->BitBtnHelp;
+    BitBtnOK = FUi->BitBtnOK;
+    BitBtnCancel = FUi->BitBtnCancel;
+
+    setWindowIcon(SettingsIcon());
+    BitBtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton, nullptr, this));
+    BitBtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, this));
+    BitBtnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, this));
+    FUi->Image1->setPixmap(
+        style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(32, 32));
+    SetTextColor(FUi->Label18, QColor(0, 0, 128));
+    SetTextColor(FUi->Label7, QColor(0, 0, 128));
+    for (QLabel* link :
+         {static_cast<QLabel*>(LblTitleColor), static_cast<QLabel*>(LblFieldsColor)}) {
+        QFont font = link->font();
+        font.setUnderline(true);
+        link->setFont(font);
+        SetTextColor(link, QColor(0, 0, 255));
+    }
+    for (const char* choice : DateTimeFormatChoices())
+        CmbDateTimeFormat->addItem(QString::fromLatin1(choice));
+
+    for (TChooserLabel* label :
+         {LblBorderColor, LblBackColor, LblHighlightColor, LblTitleColor, LblFieldsColor})
+        connect(label, &TChooserLabel::Clicked, this, [this, label] { ChooseColor(label); });
+    for (TChooserLabel* label : {LblTitle, LblFields})
+        connect(label, &TChooserLabel::Clicked, this, [this, label] { ChooseFont(label); });
+    connect(BtnUp, &QPushButton::clicked, this, [this] { MoveUpDown(true); });
+    connect(BtnDown, &QPushButton::clicked, this, [this] { MoveUpDown(false); });
+    connect(BtnShowAll, &QPushButton::clicked, this, &TFrmSettings::BtnShowAllClick);
+    connect(BtnHideAll, &QPushButton::clicked, this, &TFrmSettings::BtnHideAllClick);
+    connect(ChkAutoRun, &QCheckBox::clicked, this, &TFrmSettings::ChkAutoRunClick);
+    connect(BitBtnHelp, &QPushButton::clicked, this, &TFrmSettings::BitBtnHelpClick);
+    connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    PageControl->setCurrentIndex(0);
+}
+
+TFrmSettings::~TFrmSettings() = default;
+
+// ---- loading and storing ----
+
+void TFrmSettings::LoadSettings(const TSettings& settings) {
+    SetSwatchColor(ShpBorderColor, settings.BorderColor);
+    SetSwatchColor(ShpBackColor, settings.BackColor);
+    SetSwatchColor(ShpHighlightColor, settings.HighlightColor);
+    // A value from outside a spin edit's range shows as the range's nearest end.
+    SpinMarginSpacing->setValue(settings.MarginSpacing);
+    SpinLineSpacing->setValue(settings.LineSpacing);
+    SpinItemSpacing->setValue(settings.ItemSpacing);
+    SpinOpacity->setValue(settings.Opacity);
+    SetPreviewFont(LblTitle, settings.TitleFont);
+    SetPreviewFont(LblFields, settings.FieldsFont);
+    BoxFields->clear();
+    for (const auto& [caption, shown] : settings.ListFields()) {
+        auto* entry = new QListWidgetItem(QString::fromStdString(caption), BoxFields);
+        entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
+        entry->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
+    }
+    ChkAutoHighlight->setChecked(settings.AutoHighlight);
+    SpinDueDays->setValue(settings.DueDays);
+    const QString pattern = QString::fromStdString(settings.DateTimeFormat);
+    const int listed =
+        CmbDateTimeFormat->findText(pattern, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (listed >= 0)
+        CmbDateTimeFormat->setCurrentIndex(listed);
+    CmbDateTimeFormat->setEditText(pattern);
+    EdtCaption->setText(QString::fromStdString(settings.ListCaption));
+    ChkAutoRun->setChecked(settings.AutoRun);
+}
+
+void TFrmSettings::StoreSettings(TSettings& settings) const {
+    settings.BorderColor = FBorderColor;
+    settings.BackColor = FBackColor;
+    settings.HighlightColor = FHighlightColor;
+    settings.MarginSpacing = SpinMarginSpacing->value();
+    settings.LineSpacing = SpinLineSpacing->value();
+    settings.ItemSpacing = SpinItemSpacing->value();
+    settings.Opacity = SpinOpacity->value();
+    settings.TitleFont = FTitleFont;
+    settings.FieldsFont = FFieldsFont;
+    std::vector<std::pair<std::string, bool>> rows;
+    for (int i = 0; i < BoxFields->count(); ++i)
+        rows.emplace_back(BoxFields->item(i)->text().toStdString(),
+                          BoxFields->item(i)->checkState() == Qt::Checked);
+    settings.ApplyFieldList(rows);
+    settings.AutoHighlight = ChkAutoHighlight->isChecked();
+    settings.DueDays = SpinDueDays->value();
+    settings.DateTimeFormat = CmbDateTimeFormat->currentText().toStdString();
+    settings.ListCaption = EdtCaption->text().toStdString();
+    settings.AutoRun = ChkAutoRun->isChecked();
+}
+
+// ---- swatches and previews ----
+
+void TFrmSettings::SetSwatchColor(QFrame* swatch, TColor color) {
+    (swatch == ShpBorderColor ? FBorderColor
+     : swatch == ShpBackColor ? FBackColor
+                              : FHighlightColor) = color;
+    QPalette palette = swatch->palette();
+    palette.setColor(QPalette::Window, ColorFromTColor(color));
+    palette.setColor(QPalette::WindowText, Qt::black); // the outline
+    swatch->setPalette(palette);
+}
+
+TColor TFrmSettings::SwatchColor(const QFrame* swatch) const {
+    return swatch == ShpBorderColor ? FBorderColor
+           : swatch == ShpBackColor ? FBackColor
+                                    : FHighlightColor;
+}
+
+void TFrmSettings::SetPreviewFont(TChooserLabel* preview, const TFontData& font) {
+    (preview == LblTitle ? FTitleFont : FFieldsFont) = font;
+    preview->setFont(FontFromData(font));
+    SetTextColor(preview, ColorFromTColor(font.Color));
+}
+
+const TFontData& TFrmSettings::PreviewFont(const QLabel* preview) const {
+    return preview == LblTitle ? FTitleFont : FFieldsFont;
+}
+
+void TFrmSettings::ChooseColor(TChooserLabel* target) {
+    if (target == LblTitleColor || target == LblFieldsColor) {
+        TChooserLabel* preview = target == LblTitleColor ? LblTitle : LblFields;
+        TFontData font = PreviewFont(preview);
+        if (ChooseColorDialog(this, font.Color))
+            SetPreviewFont(preview, font);
+        return;
+    }
+    QFrame* swatch = target == LblBorderColor ? ShpBorderColor
+                     : target == LblBackColor ? ShpBackColor
+                                              : ShpHighlightColor;
+    TColor color = SwatchColor(swatch);
+    if (ChooseColorDialog(this, color))
+        SetSwatchColor(swatch, color);
+}
+
+void TFrmSettings::ChooseFont(TChooserLabel* target) {
+    TFontData font = PreviewFont(target);
+    if (ChooseFontDialog(this, font))
+        SetPreviewFont(target, font);
+}
+
+// ---- item fields ----
+
+int TFrmSettings::SelectedField() const {
+    const QList<QListWidgetItem*> selected = BoxFields->selectedItems();
+    return selected.isEmpty() ? -1 : BoxFields->row(selected.first());
+}
+
+void TFrmSettings::MoveUpDown(bool up) {
+    const int from = SelectedField();
+    const int to = MoveTarget(from, BoxFields->count(), up);
+    if (to < 0)
+        return;
+    // The entry keeps its check mark as it moves.
+    QListWidgetItem* entry = BoxFields->takeItem(from);
+    BoxFields->insertItem(to, entry);
+    BoxFields->setCurrentItem(entry);
+}
+
+void TFrmSettings::BtnShowAllClick() {
+    for (int i = 0; i < BoxFields->count(); ++i)
+        BoxFields->item(i)->setCheckState(Qt::Checked);
+}
+
+void TFrmSettings::BtnHideAllClick() {
+    for (int i = 0; i < BoxFields->count(); ++i)
+        BoxFields->item(i)->setCheckState(Qt::Unchecked);
+}
+
+// ---- the rest ----
+
+void TFrmSettings::ChkAutoRunClick() {
+    if (!ChkAutoRun->isChecked() &&
+        !MsgConfirm("Are you sure you want to disable auto-run?", {}, false))
+        ChkAutoRun->setChecked(true);
+}
+
+void TFrmSettings::BitBtnHelpClick() {
+    OpenHelpTopic("::/settings.htm");
+}
+
+bool TFrmSettings::FormKeyDown(int key) {
+    if (key != Qt::Key_F1)
+        return false;
+    BitBtnHelpClick();
+    return true;
+}
+
+bool TFrmSettings::eventFilter(QObject* watched, QEvent* event) {
+    // Key preview: the dialog sees its keys before any of its controls.
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->window() == this &&
+        FormKeyDown(static_cast<QKeyEvent*>(event)->key()))
+        return true;
+    return TActionModalForm::eventFilter(watched, event);
+}
+
+void TFrmSettings::done(int result) {
+    // Asked whether or not anything changed; Yes stores as OK does.
+    if (result != QDialog::Accepted &&
+        MsgConfirm("Do you want to save the changes before closing this dialog?", {}, true))
+        result = QDialog::Accepted;
+    TActionModalForm::done(result);
+}
+
+void TFrmSettings::showEvent(QShowEvent* event) {
+    // The frame is fixed at the size every page needs, the example's lines
+    // included: the layouts forget what they measured before the texts were set.
+    UpdateControls();
+    for (QLayout* layout : findChildren<QLayout*>())
+        layout->invalidate();
+    TActionModalForm::showEvent(event);
+}
+
+void TFrmSettings::UpdateControls() {
+    SpinDueDays->setEnabled(ChkAutoHighlight->isChecked());
+    QString example = QString::fromStdString(DateExampleText(
+        CmbDateTimeFormat->currentText().toStdString(), FClock.Now(), SystemDateLocaleData()));
+    example.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    if (LblDateEg->text() != example)
+        LblDateEg->setText(example);
+    const int selected = SelectedField();
+    BtnUp->setEnabled(MoveTarget(selected, BoxFields->count(), true) >= 0);
+    BtnDown->setEnabled(MoveTarget(selected, BoxFields->count(), false) >= 0);
+}
+
+bool ShowSettingsDialog(const TClock& clock) {
+    TFrmSettings dialog(clock);
+    dialog.LoadSettings(*Settings);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
+    dialog.StoreSettings(*Settings);
+    return true;
+}

@@ -1,0 +1,53 @@
+#include "forms/WinDialogs.h"
+#include "app/Common.h"
+#include "platform/Choosers.h"
+#include "view/Class_FontData.h"
+#include "view/SettingsTexts.h"
+
+#include <QFontInfo>
+
+TColor TColorFromQColor(const QColor& color) {
+    return static_cast<TColor>(color.red()) | static_cast<TColor>(color.green()) << 8 |
+           static_cast<TColor>(color.blue()) << 16;
+}
+
+bool ChooseColorDialog(QWidget* owner, TColor& color) {
+    std::array<QColor, 16> custom;
+    for (std::size_t i = 0; i < custom.size(); ++i)
+        custom[i] = ColorFromTColor(CustomColorTable[i]);
+    QColor chosen = ColorFromTColor(color);
+    bool ok = ColorChooser().ChooseColor(owner, chosen, custom);
+    for (std::size_t i = 0; i < custom.size(); ++i)
+        CustomColorTable[i] = TColorFromQColor(custom[i]);
+    if (ok)
+        color = TColorFromQColor(chosen);
+    return ok;
+}
+
+TFontData FontDataFromChoice(const QFont& font, const QColor& color, const TFontData& start) {
+    TFontData result = start;
+    result.Color = TColorFromQColor(color);
+    result.Name = StoredFaceName(font.family().toStdString());
+    // A size in points becomes the pixels it takes on this screen.
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontInfo(font).pixelSize();
+    result.Height = -pixels;
+    result.Style = 0;
+    if (font.weight() > QFont::Normal)
+        result.Style |= fsBold;
+    if (font.italic())
+        result.Style |= fsItalic;
+    if (font.underline())
+        result.Style |= fsUnderline;
+    if (font.strikeOut())
+        result.Style |= fsStrikeOut;
+    return result;
+}
+
+bool ChooseFontDialog(QWidget* owner, TFontData& font) {
+    QFont chosen = FontFromData(font);
+    QColor color = ColorFromTColor(font.Color);
+    if (!FontChooser().ChooseFont(owner, chosen, color))
+        return false;
+    font = FontDataFromChoice(chosen, color, font);
+    return true;
+}

@@ -1,0 +1,443 @@
+#include "app/Common.h"
+#include "data/DateTime.h"
+#include "forms/ChooserLabel.h"
+#include "forms/Form_Msg.h"
+#include "forms/Form_Settings.h"
+#include "forms/WinDialogs.h"
+#include "platform/Choosers.h"
+#include "platform/HelpViewer.h"
+#include "tests/support/DialogTestKit.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <fstream>
+#include <memory>
+#include <sstream>
+
+namespace {
+
+TFrmSettings* Form(QWidget* dialog) {
+    return qobject_cast<TFrmSettings*>(dialog);
+}
+
+QString MessageText(QWidget* box) {
+    return qobject_cast<TFrmMsg*>(box)->LblText->text();
+}
+
+// Answers the message box that `trigger` opens over `dialog` with `key` (Y and
+// N click Yes and No); returns the question's text.
+QString AnswerQuestion(QWidget* dialog, Qt::Key key, const std::function<void()>& trigger) {
+    QString text;
+    OnModal(
+        [&](QWidget* box) {
+            text = MessageText(box);
+            auto* msg = qobject_cast<TFrmMsg*>(box);
+            if (key == Qt::Key_Y || key == Qt::Key_N)
+                QTest::mouseClick(key == Qt::Key_Y ? msg->Btn1 : msg->Btn2, Qt::LeftButton);
+            else
+                PressKey(box, key);
+        },
+        dialog);
+    trigger();
+    return text;
+}
+
+QStringList Rows(const QListWidget* box) {
+    QStringList rows;
+    for (int i = 0; i < box->count(); ++i)
+        rows << (box->item(i)->checkState() == Qt::Checked ? "+" : "-") + box->item(i)->text();
+    return rows;
+}
+
+void Select(QListWidget* box, int row) {
+    box->setCurrentRow(row);
+    QTRY_VERIFY(true); // lets UpdateControls run
+    QCoreApplication::processEvents();
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> FDir;
+    // Tuesday 14 May 2024, 09:05.
+    TFixedClock FClock{EncodeDate(2024, 5, 14) + (9 * 60 + 5) / 1440.0};
+    TNullHelpViewer FHelp;
+    TNullColorChooser FColors;
+    TNullFontChooser FFonts;
+
+private slots:
+    void init() {
+        ForcedCloses = 0;
+        FDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(FDir->isValid());
+        ResolveFolders(FDir->path().toStdString());
+        CreateGlobals();
+        FHelp = TNullHelpViewer();
+        FColors = TNullColorChooser();
+        FFonts = TNullFontChooser();
+        SetHelpViewer(&FHelp);
+        SetColorChooser(&FColors);
+        SetFontChooser(&FFonts);
+    }
+
+    void cleanup() {
+        SetHelpViewer(nullptr);
+        SetColorChooser(nullptr);
+        SetFontChooser(nullptr);
+        SaveAndFreeGlobals(false);
+        QCOMPARE(ForcedCloses, 0);
+    }
+
+    void loadsEverySettingIntoItsControl() {
+        Settings->MarginSpacing = 7;
+        Settings->ItemSpacing = 9;
+        Settings->LineSpacing = 4;
+        Settings->Opacity = 80;
+        Settings->AutoHighlight = false;
+        Settings->DueDays = 12;
+        Settings->DateTimeFormat = "dd/mm/yyyy (ddd)";
+        Settings->ListCaption = "Home";
+        Settings->AutoRun = false;
+        Settings->CategoryOrder = 0;
+        Settings->DeadlineOrder = 1;
+        Settings->DueDaysOrder = 2;
+        Settings->CreationShow = true;
+        TFrmSettings dialog(FClock);
+        dialog.LoadSettings(*Settings);
+        QCOMPARE(dialog.SpinMarginSpacing->value(), 7);
+        QCOMPARE(dialog.SpinItemSpacing->value(), 9);
+        QCOMPARE(dialog.SpinLineSpacing->value(), 4);
+        QCOMPARE(dialog.SpinOpacity->value(), 80);
+        QVERIFY(!dialog.ChkAutoHighlight->isChecked());
+        QCOMPARE(dialog.SpinDueDays->value(), 12);
+        QCOMPARE(dialog.CmbDateTimeFormat->currentText(), QStringLiteral("dd/mm/yyyy (ddd)"));
+        QCOMPARE(dialog.CmbDateTimeFormat->currentIndex(), 3);
+        QCOMPARE(dialog.EdtCaption->text(), QStringLiteral("Home"));
+        QVERIFY(!dialog.ChkAutoRun->isChecked());
+        QCOMPARE(Rows(dialog.BoxFields),
+                 QStringList({"+Category", "+Deadline", "+Due by", "+Created on", "-Edited on"}));
+        QCOMPARE(dialog.SwatchColor(dialog.ShpBorderColor), TColor(0xFF2222));
+        QCOMPARE(dialog.PreviewFont(dialog.LblTitle), Settings->TitleFont);
+        QCOMPARE(dialog.PageControl->currentIndex(), 0);
+        QCOMPARE(dialog.CmbDateTimeFormat->count(), 12);
+    }
+
+    void cancelAsksAndEnterThereStoresAsShown() {
+        const std::pair<const char*, std::function<void(QWidget*)>> ways[] = {
+            {"Cancel button",
+             [](QWidget* d) { QTest::mouseClick(Form(d)->BitBtnCancel, Qt::LeftButton); }},
+            {"Esc", [](QWidget* d) { PressKey(d, Qt::Key_Escape); }},
+            {"close box", [](QWidget* d) { d->close(); }},
+        };
+        for (const auto& [name, close] : ways) {
+            Settings->Opacity = 95;
+            QString question;
+            OnModal([&, close = close](QWidget* dialog) {
+                Form(dialog)->SpinOpacity->setValue(40);
+                question = AnswerQuestion(dialog, Qt::Key_Return, [&] { close(dialog); });
+            });
+            QVERIFY2(ShowSettingsDialog(FClock), name);
+            QCOMPARE(question,
+                     QStringLiteral("Do you want to save the changes before closing this dialog?"));
+            QCOMPARE(Settings->Opacity, 40);
+        }
+    }
+
+    void noLeavesTheSettingsExactlyAsTheyWere() {
+        Settings->Opacity = 250; // would come back as 100 if stored
+        const TSettings before = *Settings;
+        OnModal([&](QWidget* dialog) {
+            Form(dialog)->EdtCaption->setText(QStringLiteral("Changed"));
+            Form(dialog)->BtnHideAllClick();
+            AnswerQuestion(dialog, Qt::Key_N,
+                           [&] { QTest::mouseClick(Form(dialog)->BitBtnCancel, Qt::LeftButton); });
+        });
+        QVERIFY(!ShowSettingsDialog(FClock));
+        QVERIFY(Settings->SameValues(before));
+    }
+
+    void okNeverAsksAndStoresEverything() {
+        Settings->Opacity = 250;
+        Settings->MarginSpacing = 0;
+        Settings->DueDays = 99;
+        OnModal([&](QWidget* dialog) {
+            auto* form = Form(dialog);
+            form->SpinItemSpacing->setValue(20);
+            form->EdtCaption->setText(QStringLiteral("  Work list"));
+            form->ChkAutoHighlight->setChecked(false);
+            // A question would block the click until the watchdog closed it.
+            QTest::mouseClick(form->BitBtnOK, Qt::LeftButton);
+        });
+        QVERIFY(ShowSettingsDialog(FClock));
+        QCOMPARE(Settings->Opacity, 100); // out-of-range values come back in range
+        QCOMPARE(Settings->MarginSpacing, 1);
+        QCOMPARE(Settings->DueDays, 30);
+        QCOMPARE(Settings->ItemSpacing, 20);
+        QCOMPARE(Settings->ListCaption, std::string("  Work list"));
+        QVERIFY(!Settings->AutoHighlight);
+
+        // Enter is OK as well.
+        OnModal([&](QWidget* dialog) {
+            Form(dialog)->SpinLineSpacing->setValue(6);
+            Form(dialog)->EdtCaption->setFocus();
+            PressKey(dialog, Qt::Key_Return);
+        });
+        QVERIFY(ShowSettingsDialog(FClock));
+        QCOMPARE(Settings->LineSpacing, 6);
+    }
+
+    void uncheckingAutoRunAsksAndOnlyYesUnchecks() {
+        TFrmSettings dialog(FClock);
+        dialog.LoadSettings(*Settings);
+        dialog.show();
+        QVERIFY(dialog.ChkAutoRun->isChecked());
+        QString question = AnswerQuestion(
+            &dialog, Qt::Key_Return, [&] { QTest::mouseClick(dialog.ChkAutoRun, Qt::LeftButton); });
+        QCOMPARE(question, QStringLiteral("Are you sure you want to disable auto-run?"));
+        QVERIFY(dialog.ChkAutoRun->isChecked()); // No is the default
+        OnModal([](QWidget* box) { box->close(); }, &dialog);
+        QTest::mouseClick(dialog.ChkAutoRun, Qt::LeftButton);
+        QVERIFY(dialog.ChkAutoRun->isChecked()); // the close box is No too
+        AnswerQuestion(&dialog, Qt::Key_Y,
+                       [&] { QTest::mouseClick(dialog.ChkAutoRun, Qt::LeftButton); });
+        QVERIFY(!dialog.ChkAutoRun->isChecked());
+        // Checking asks nothing (a question would be closed by the watchdog).
+        QTest::mouseClick(dialog.ChkAutoRun, Qt::LeftButton);
+        QVERIFY(dialog.ChkAutoRun->isChecked());
+        dialog.hide();
+    }
+
+    void moveButtonsFollowTheSelection() {
+        TFrmSettings dialog(FClock);
+        dialog.LoadSettings(*Settings);
+        dialog.show();
+        dialog.PageControl->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        QVERIFY(!dialog.BtnUp->isEnabled());
+        QVERIFY(!dialog.BtnDown->isEnabled());
+        Select(dialog.BoxFields, 0);
+        QTRY_VERIFY(dialog.BtnDown->isEnabled());
+        QVERIFY(!dialog.BtnUp->isEnabled());
+        Select(dialog.BoxFields, 4);
+        QTRY_VERIFY(dialog.BtnUp->isEnabled());
+        QVERIFY(!dialog.BtnDown->isEnabled());
+        Select(dialog.BoxFields, 2);
+        QTRY_VERIFY(dialog.BtnUp->isEnabled() && dialog.BtnDown->isEnabled());
+        dialog.BoxFields->clearSelection();
+        QTRY_VERIFY(!dialog.BtnUp->isEnabled() && !dialog.BtnDown->isEnabled());
+        dialog.hide();
+    }
+
+    void anUncheckedFieldKeepsItsEmptyMarkWhenMoved() {
+        OnModal([&](QWidget* dialog) {
+            auto* form = Form(dialog);
+            Select(form->BoxFields, 3); // "Created on", not shown
+            QTest::mouseClick(form->BtnUp, Qt::LeftButton);
+            QTest::mouseClick(form->BtnUp, Qt::LeftButton);
+            QCOMPARE(Rows(form->BoxFields), QStringList({"+Deadline", "-Created on", "+Due by",
+                                                         "+Category", "-Edited on"}));
+            QCOMPARE(form->BoxFields->currentRow(), 1);
+            QTest::mouseClick(form->BtnDown, Qt::LeftButton);
+            QCOMPARE(Rows(form->BoxFields), QStringList({"+Deadline", "+Due by", "-Created on",
+                                                         "+Category", "-Edited on"}));
+            QTest::mouseClick(form->BitBtnOK, Qt::LeftButton);
+        });
+        QVERIFY(ShowSettingsDialog(FClock));
+        QCOMPARE(Settings->DeadlineOrder, 0);
+        QCOMPARE(Settings->DueDaysOrder, 1);
+        QCOMPARE(Settings->CreationOrder, 2);
+        QCOMPARE(Settings->CategoryOrder, 3);
+        QCOMPARE(Settings->EditionOrder, 4);
+        QVERIFY(!Settings->CreationShow);
+        QVERIFY(Settings->CategoryShow);
+    }
+
+    void showAllAndHideAllTickEveryEntry() {
+        OnModal([&](QWidget* dialog) {
+            Form(dialog)->BtnShowAllClick();
+            QCOMPARE(
+                Rows(Form(dialog)->BoxFields),
+                QStringList({"+Deadline", "+Due by", "+Category", "+Created on", "+Edited on"}));
+            QTest::mouseClick(Form(dialog)->BitBtnOK, Qt::LeftButton);
+        });
+        QVERIFY(ShowSettingsDialog(FClock));
+        QVERIFY(Settings->CreationShow && Settings->EditionShow);
+        OnModal([&](QWidget* dialog) {
+            QTest::mouseClick(Form(dialog)->BtnHideAll, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->BitBtnOK, Qt::LeftButton);
+        });
+        QVERIFY(ShowSettingsDialog(FClock));
+        for (TItemField f : {ifDeadline, ifDueDays, ifCategory, ifCreation, ifEdition})
+            QVERIFY(!Settings->FieldShow(f));
+    }
+
+    void aTypedPatternShowsAtOnceAndIsStoredAsTyped() {
+        QString first;
+        QString typed;
+        QString broken;
+        OnModal([&](QWidget* dialog) {
+            auto* form = Form(dialog);
+            QTRY_VERIFY(!form->LblDateEg->text().isEmpty());
+            first = form->LblDateEg->text();
+            form->CmbDateTimeFormat->setFocus();
+            form->CmbDateTimeFormat->lineEdit()->selectAll();
+            QTest::keyClicks(form->CmbDateTimeFormat, QStringLiteral("yyyy-mm-dd"));
+            QTRY_VERIFY(form->LblDateEg->text().contains(QStringLiteral("2024-05-13")));
+            typed = form->LblDateEg->text();
+            QTest::keyClicks(form->CmbDateTimeFormat, QStringLiteral(" 'at"));
+            QTRY_VERIFY(form->LblDateEg->text().contains(QStringLiteral("at")));
+            broken = form->LblDateEg->text();
+            PressKey(dialog, Qt::Key_Return);
+        });
+        QVERIFY(ShowSettingsDialog(FClock));
+        QVERIFY2(first.startsWith(QStringLiteral("Today is 05")), qPrintable(first));
+        QCOMPARE(typed, QStringLiteral("Today is 2024-05-14,\nYesterday is 2024-05-13."));
+        QCOMPARE(broken, QStringLiteral("Today is 2024-05-14 at,\nYesterday is 2024-05-13 at."));
+        QCOMPARE(Settings->DateTimeFormat, std::string("yyyy-mm-dd 'at"));
+    }
+
+    void theDueDaysSpinFollowsAutoHighlight() {
+        Settings->AutoHighlight = false;
+        TFrmSettings dialog(FClock);
+        dialog.LoadSettings(*Settings);
+        dialog.show();
+        QVERIFY(!dialog.SpinDueDays->isEnabled()); // opens disabled
+        QTest::mouseClick(dialog.ChkAutoHighlight, Qt::LeftButton);
+        QTRY_VERIFY(dialog.SpinDueDays->isEnabled());
+        dialog.hide();
+    }
+
+    void coloursAndFontsChangeOnlyTheWorkingCopyUntilOk() {
+        FColors.Answer = QColor(0x11, 0x22, 0x33);
+        FFonts.AnswerFont = QFont(QStringLiteral("Serif"));
+        FFonts.AnswerFont->setPixelSize(20);
+        FFonts.AnswerFont->setItalic(true);
+        FFonts.AnswerColor = QColor(0, 0, 255);
+        const TSettings before = *Settings;
+        TFontData title;
+        OnModal([&](QWidget* dialog) {
+            auto* form = Form(dialog);
+            QTest::mouseClick(form->LblBorderColor, Qt::LeftButton);
+            QCOMPARE(FColors.Started, QColor(0x22, 0x22, 0xFF)); // the swatch's colour
+            QCOMPARE(form->SwatchColor(form->ShpBorderColor), TColor(0x332211));
+            QCOMPARE(form->ShpBorderColor->palette().color(QPalette::Window),
+                     QColor(0x11, 0x22, 0x33));
+            QTest::keyClick(form->LblTitle, Qt::Key_Space); // the keyboard reaches it too
+            title = form->PreviewFont(form->LblTitle);
+            QVERIFY(form->LblTitle->font().italic());
+            QVERIFY(Settings->SameValues(before));
+            AnswerQuestion(dialog, Qt::Key_N, [&] { PressKey(dialog, Qt::Key_Escape); });
+        });
+        QVERIFY(!ShowSettingsDialog(FClock));
+        QVERIFY(Settings->SameValues(before));
+        QCOMPARE(title.Name, std::string("Serif"));
+        QCOMPARE(title.Height, -20);
+        QCOMPARE(title.Style, unsigned(fsItalic));
+        QCOMPARE(title.Color, TColor(0xFF0000));
+        QCOMPARE(title.Charset, 0); // kept from the title font
+
+        // Stored on OK, each target its own; a cancelled chooser changes nothing.
+        OnModal([&](QWidget* dialog) {
+            auto* form = Form(dialog);
+            FColors.Answer = QColor(0xAA, 0xBB, 0xCC);
+            QTest::mouseClick(form->LblHighlightColor, Qt::LeftButton);
+            FColors.Answer = QColor(1, 2, 3);
+            QTest::mouseClick(form->LblFieldsColor, Qt::LeftButton);
+            QCOMPARE(FColors.Started, QColor(0x80, 0x80, 0x80)); // the fields font's colour
+            FColors.Answer.reset();
+            QTest::mouseClick(form->LblBackColor, Qt::LeftButton);
+            QTest::mouseClick(form->LblFields, Qt::LeftButton);
+            FFonts.AnswerFont.reset();
+            QTest::mouseClick(form->LblTitle, Qt::LeftButton);
+            QTest::mouseClick(form->BitBtnOK, Qt::LeftButton);
+        });
+        QVERIFY(ShowSettingsDialog(FClock));
+        QCOMPARE(Settings->HighlightColor, TColor(0xCCBBAA));
+        QCOMPARE(Settings->BackColor, before.BackColor);
+        QCOMPARE(Settings->BorderColor, before.BorderColor);
+        QCOMPARE(Settings->TitleFont, before.TitleFont);
+        QCOMPARE(Settings->FieldsFont.Color, TColor(0xFF0000)); // the font chooser's colour
+        QCOMPARE(Settings->FieldsFont.Name, std::string("Serif"));
+    }
+
+    void customColoursAreKeptWhateverTheOutcomeAndSaved() {
+        FColors.SetCustom = QColor(0x12, 0x34, 0x56);
+        OnModal([&](QWidget* dialog) {
+            QTest::mouseClick(Form(dialog)->LblBackColor, Qt::LeftButton); // chooser cancelled
+            AnswerQuestion(dialog, Qt::Key_N, [&] { PressKey(dialog, Qt::Key_Escape); });
+        });
+        QVERIFY(!ShowSettingsDialog(FClock));
+        QCOMPARE(CustomColorTable[0], TColor(0x563412));
+        const std::string path = DataDir + "settings.cfg";
+        SaveAndFreeGlobals(true);
+        const std::string file = ReadFile(path);
+        QVERIFY2(file.find("  CustColors.Strings = (\r\n    '5649426'\r\n    '16777215'") !=
+                     std::string::npos,
+                 file.c_str());
+        ResolveFolders(FDir->path().toStdString());
+        CreateGlobals();
+        QCOMPARE(CustomColorTable[0], TColor(0x563412));
+    }
+
+    void f1AndHelpOpenTheSettingsTopic() {
+        OnModal([&](QWidget* dialog) {
+            Form(dialog)->EdtCaption->setFocus();
+            PressKey(dialog, Qt::Key_F1);
+            QTest::mouseClick(Form(dialog)->BitBtnHelp, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->BitBtnOK, Qt::LeftButton);
+        });
+        QVERIFY(ShowSettingsDialog(FClock));
+        QCOMPARE(FHelp.Requests, 2);
+        QCOMPARE(FHelp.LastRequest, ProgramDir + "manual.chm::/settings.htm");
+    }
+
+    void noTextIsClipped() {
+        const QFont desktop = QApplication::font();
+        for (double scale : {1.0, 1.5}) {
+            QFont font = desktop;
+            font.setPointSizeF(desktop.pointSizeF() * scale);
+            QApplication::setFont(font);
+            TFrmSettings dialog(FClock);
+            dialog.LoadSettings(*Settings);
+            dialog.show();
+            for (int tab = 0; tab < 3; ++tab) {
+                dialog.PageControl->setCurrentIndex(tab);
+                QCoreApplication::processEvents();
+                const QStringList clipped = ClippedControls(&dialog);
+                QVERIFY2(clipped.isEmpty(),
+                         qPrintable(clipped.join(QStringLiteral("; ")) +
+                                    QStringLiteral(" size %1x%2 hint %3x%4")
+                                        .arg(dialog.width())
+                                        .arg(dialog.height())
+                                        .arg(dialog.layout()->sizeHint().width())
+                                        .arg(dialog.layout()->sizeHint().height())));
+            }
+            QVERIFY(dialog.width() >= 444 && dialog.height() >= 325);
+            QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+            dialog.hide();
+        }
+        QApplication::setFont(desktop);
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "Test_Settings.moc"
