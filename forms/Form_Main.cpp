@@ -409,14 +409,7 @@ void TFrmMain::CreateMenus() {
     for (const char* caption :
          {"Blue wave", "Greenery", "Golden autumn", "Metallic", "Warm embrace"})
         later(themes, QString::fromLatin1(caption));
-    QMenu* exchange = PopExtras->addMenu(QStringLiteral("Import / Export"));
-    later(exchange, QStringLiteral("Save the Current List as ..."));
-    later(exchange, QStringLiteral("Save All Items as ..."));
-    exchange->addSeparator();
-    later(exchange, QStringLiteral("Load List from ..."));
-    later(exchange, QStringLiteral("Append List from ..."));
-    exchange->addSeparator();
-    later(exchange, QStringLiteral("Export as Text File"));
+    CreateExchangeMenu(PopExtras->addMenu(QStringLiteral("Import / Export")));
     QMenu* expandFold = PopExtras->addMenu(QStringLiteral("Expand / Fold"));
     PopExtrasExpand =
         expandFold->addAction(QStringLiteral("Expand All"), this, [this] { ExpandFoldList(true); });

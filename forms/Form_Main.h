@@ -14,6 +14,7 @@
 #include <vector>
 
 class IAutoStart;
+class IFileDialogs;
 class ITrayIcon;
 class QAction;
 class QLabel;
@@ -47,6 +48,7 @@ struct TMainWindowServices {
     ITrayIcon* Tray = nullptr;
     IAutoStart* AutoStart = nullptr;
     const TClock* Clock = nullptr;
+    IFileDialogs* FileDialogs = nullptr; // none: the desktop's
     std::string ProgramPath;
 };
 
@@ -121,6 +123,11 @@ public:
     void PopFilterDueByClick();
     void SortList(QAction* entry);
     void PopSortReverseClick();
+    // Exchange files and the text export (Form_Main_Exchange.cpp); `sender`
+    // is the entry chosen.
+    void SaveList(QAction* sender);
+    void LoadList(QAction* sender);
+    void ExportTextFile();
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
@@ -164,6 +171,11 @@ public:
     QAction* PopDueByNextWeek = nullptr;
     QAction* PopFilterDueBy = nullptr;
     QAction* PopSortReverse = nullptr;
+    QAction* PopSaveCur = nullptr;
+    QAction* PopSaveAll = nullptr;
+    QAction* PopLoadList = nullptr;
+    QAction* PopAppendList = nullptr;
+    QAction* Exportastextfile1 = nullptr;
     QAction* PopExtrasExpand = nullptr;
     QAction* PopExtrasFold = nullptr;
     QAction* PopExtrasTopMost = nullptr;
@@ -193,6 +205,8 @@ private:
     void CreateControls();
     void CreateMenus();
     void CreateFilterAndSortMenus();
+    void CreateExchangeMenu(QMenu* menu);
+    IFileDialogs& FileDialogs() const;
     void AfterFirstPaint();
     bool FPainted = false;
     bool FAfterFirstPaintDone = false;
