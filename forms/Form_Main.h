@@ -127,6 +127,9 @@ public:
     // is the entry chosen.
     void SaveList(QAction* sender);
     void LoadList(QAction* sender);
+    // What LoadList does once the file is chosen (and a load confirmed):
+    // false when nothing changed.
+    bool LoadListFile(const std::string& path, bool append);
     void ExportTextFile();
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);

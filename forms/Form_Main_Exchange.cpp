@@ -88,17 +88,20 @@ void TFrmMain::LoadList(QAction* sender) {
             ExchangeRequest(this, append ? "Append list from ..." : "Load list from ...", ""),
             names))
         return;
-    const std::string path = ChosenPath(names);
+    LoadListFile(ChosenPath(names), append);
+}
+
+bool TFrmMain::LoadListFile(const std::string& path, bool append) {
     // The whole file is read before any item changes.
     TToDoList loaded;
     const TExchangeReadResult read = ReadExchangeFile(path, loaded);
     if (read.Status == TExchangeRead::Unreadable) {
         MsgError("The file %s could not be read:\r\n%s", {path, read.Error});
-        return;
+        return false;
     }
     if (read.Status == TExchangeRead::NotAList) {
         MsgError("%s is not a Tickwell list file", {path});
-        return;
+        return false;
     }
     if (!append && ToDoList->Count() > 0) {
         // The items about to go, kept so that a mistaken load can be undone by
@@ -108,11 +111,12 @@ void TFrmMain::LoadList(QAction* sender) {
         if (!ToDoList->SaveTo(backup, &error)) {
             MsgError("Your items could not be kept in %s:\r\n%s\r\nThe list was not loaded.",
                      {backup, error});
-            return;
+            return false;
         }
     }
     TakeLoadedItems(loaded, append, *ToDoList, *CurList, *Settings, *CategoryList);
     RefreshList();
+    return true;
 }
 
 void TFrmMain::ExportTextFile() {
