@@ -16,6 +16,7 @@
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 #ifndef TICKWELL_INSTALL_BINDIR
 #define TICKWELL_INSTALL_BINDIR ""
@@ -42,12 +43,16 @@ struct TDataFileState {
     bool HaveBaseline = false;
     std::size_t Baseline = 0; // hash of the content last read or written
     std::string LastError;    // the last write failure reported
+    bool ReadOnlyReported = false;
     // A file read only in part: copied to KeepAs before it is first overwritten.
     std::string KeepAs;
     std::string KeepReason;
 };
 
 TDataFileState ListState, SettingsState, CategoriesState;
+// The current list as the settings file named it: while the item file could not
+// be read, the list in the window is empty and must not replace it.
+std::vector<std::string> CurListIDsAsRead;
 
 std::string WithSlash(std::string path) {
     if (path.empty() || path.back() != '/')
@@ -70,10 +75,13 @@ void ReportUnreadable(const std::string& path, const std::string& why) {
                  path.c_str(), why.c_str());
 }
 
-void ProtectIfUnreadable(const TExList& list, TDataFileState& state) {
+void GuardListFile(const TExList& list, TDataFileState& state) {
     if (list.LoadStatus() == TReadStatus::Unreadable) {
         state.Protected = true;
         ReportUnreadable(list.FileName(), list.LoadError());
+    } else if (list.LoadCutAtNul()) {
+        state.KeepAs = list.FileName() + ".bak";
+        state.KeepReason = "holds a NUL byte, where reading stopped";
     }
 }
 
@@ -109,6 +117,17 @@ bool WriteIfChanged(const std::string& path, const std::string& content, TDataFi
     std::size_t hash = std::hash<std::string>{}(content);
     if (!force && state.HaveBaseline && hash == state.Baseline)
         return true;
+    // A file the user made read-only is never replaced (the writer refuses);
+    // when it already holds this content, nothing is lost by keeping it.
+    if (HasNoWritePermission(path) && ReadTextFile(path).Text == content) {
+        if (!state.ReadOnlyReported)
+            std::fprintf(stderr, "Tickwell: %s has no write permission; it is kept as it is\n",
+                         path.c_str());
+        state.ReadOnlyReported = true;
+        state.HaveBaseline = true;
+        state.Baseline = hash;
+        return true;
+    }
     if (!state.KeepAs.empty() && !KeepPartlyReadFile(path, state))
         return false;
     std::string error;
@@ -148,6 +167,8 @@ void GuardSettingsFile(const TSettings& settings, TDataFileState& state) {
 
 std::string SettingsContent() {
     Settings->SetCustomColors(CustomColorTable);
+    if (ListState.Protected)
+        Settings->CurListIDs = CurListIDsAsRead;
     return Settings->FormatText();
 }
 
@@ -215,10 +236,11 @@ void CreateGlobals() {
     Settings = new TSettings(DataDir + "settings.cfg");
     GuardSettingsFile(*Settings, SettingsState);
     Settings->GetCustomColors(CustomColorTable);
+    CurListIDsAsRead = Settings->CurListIDs;
     ToDoList = new TToDoList(DataDir + "list.cfg");
-    ProtectIfUnreadable(*ToDoList, ListState);
+    GuardListFile(*ToDoList, ListState);
     CategoryList = new TCategoryList(DataDir + "categories.cfg");
-    ProtectIfUnreadable(*CategoryList, CategoriesState);
+    GuardListFile(*CategoryList, CategoriesState);
 }
 
 void TakeDataBaselines() {
@@ -249,21 +271,32 @@ bool SaveChangedDataFiles() {
     return ok;
 }
 
-void SaveAndFreeGlobals(bool write) {
+bool SaveAndFreeGlobals(bool write) {
+    bool ok = true;
     if (write)
-        WriteIfChanged(ToDoList->FileName(), ToDoList->FormatText(), ListState, true);
+        ok = WriteIfChanged(ToDoList->FileName(), ToDoList->FormatText(), ListState, true) && ok;
     delete ToDoList;
     ToDoList = nullptr;
     if (write)
-        WriteIfChanged(Settings->FileName(), SettingsContent(), SettingsState, true);
+        ok = WriteIfChanged(Settings->FileName(), SettingsContent(), SettingsState, true) && ok;
     delete Settings;
     Settings = nullptr;
     if (write)
-        WriteIfChanged(CategoryList->FileName(), CategoryList->FormatText(), CategoriesState, true);
+        ok = WriteIfChanged(CategoryList->FileName(), CategoryList->FormatText(), CategoriesState,
+                            true) &&
+             ok;
     delete CategoryList;
     CategoryList = nullptr;
     ProgramDir.clear();
     DataDir.clear();
+    return ok;
+}
+
+void RemoveLeftoverSaves() {
+    if (int removed = RemoveLeftoverTempFiles(DataDir.substr(0, DataDir.size() - 1)))
+        std::fprintf(stderr,
+                     "Tickwell: removed %d temporary file(s) of an interrupted save in %s\n",
+                     removed, DataDir.c_str());
 }
 
 bool WakeRunningInstance() {

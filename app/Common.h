@@ -16,6 +16,10 @@ inline constexpr const char* ProductVersion = "2.00";
 inline constexpr const char* InstanceCaption = "A85577AD-41CD-4254-9492-4CBF7329CF58";
 inline constexpr const char* InstanceMutexName = "456A8D99-B39C-4D28-9409-6FC3DE1E23BE";
 inline constexpr std::uint32_t WM_INSTANCE_NOTIFY = 0x54B;
+// The maker's website and support address, shown in the about box and opened
+// from the help menus; a packager may point them elsewhere.
+inline constexpr const char* WebsiteAddress = "https://tickwell.example.org/";
+inline constexpr const char* SupportEmail = "support@tickwell.example.org";
 
 // Folders, each with a trailing '/'.
 extern std::string ProgramDir;
@@ -52,8 +56,12 @@ std::string ChooseDataDir(const std::string& programDir, const std::string& data
 // Creates Settings, the custom colours, ToDoList and CategoryList, in that order.
 void CreateGlobals();
 // Writes list.cfg, settings.cfg and categories.cfg in that order and frees the
-// objects. `write` is false for a second start, which must not write.
-void SaveAndFreeGlobals(bool write);
+// objects. `write` is false for a second start, which must not write. Returns
+// false when a file could not be written (each failure is told on stderr).
+bool SaveAndFreeGlobals(bool write);
+// Removes what saves cut short (a killed program) left in DataDir. Only the
+// running instance may do this: another one could be saving right now.
+void RemoveLeftoverSaves();
 
 // Takes the data files' content as it is now as what was read, so that the
 // autosave writes only what changes from here on. Costs a formatting of every

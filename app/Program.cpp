@@ -14,6 +14,7 @@
 #include <QSessionManager>
 
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -68,6 +69,14 @@ void TakeRegionalFormats() {
     }
 }
 
+// DataDir as an option value: absolute, without the trailing separator.
+std::string DataFolderOption() {
+    std::string folder = DataDir;
+    if (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
 void PreferXcbOnWayland() {
     // Positioning, stacking, opacity and taskbar hints need X11 (XWayland).
     if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("WAYLAND_DISPLAY") && std::getenv("DISPLAY"))
@@ -92,6 +101,8 @@ int RunProgram(int argc, char** argv) {
         return 0;
     }
 
+    // A file size limit must fail the write (and be reported), not end the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     HoldInstanceMutex(InstanceMutexName);
     ResolveFolders(cl.DataDir);
     CreateGlobals();
@@ -119,8 +130,12 @@ int RunProgram(int argc, char** argv) {
             SaveChangedDataFiles();
             QCoreApplication::exit(0);
         });
+        RemoveLeftoverSaves();
         TQtTrayIcon tray;
         TXdgAutoStart autoStart;
+        // A login start must find the same data as this one.
+        if (!cl.DataDir.empty())
+            autoStart.SetArguments({"--data-dir", DataFolderOption()});
         TMainWindowServices services;
         services.Tray = &tray;
         services.AutoStart = &autoStart;
@@ -140,6 +155,7 @@ int RunProgram(int argc, char** argv) {
     }
     // A second start changed nothing, and writing back what it read could
     // overwrite what the running instance saved since.
-    SaveAndFreeGlobals(!secondStart);
+    if (!SaveAndFreeGlobals(!secondStart) && result == 0)
+        result = 1;
     return result;
 }

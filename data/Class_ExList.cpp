@@ -40,6 +40,7 @@ bool TExList::Load() {
     TTextFileView file(FFileName);
     FLoadStatus = file.Status();
     FLoadError = file.Error();
+    FLoadCutAtNul = file.CutAtNul();
     if (file.Status() != TReadStatus::Read)
         return file.Status() == TReadStatus::Missing;
     ParseText(file.Text());

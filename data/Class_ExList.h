@@ -50,6 +50,8 @@ public:
     bool SaveTo(const std::string& path, std::string* error = nullptr, bool sync = true) const;
     TReadStatus LoadStatus() const { return FLoadStatus; }
     const std::string& LoadError() const { return FLoadError; }
+    // The file went on after a NUL, where reading stops: the rest was not read.
+    bool LoadCutAtNul() const { return FLoadCutAtNul; }
 
     // The whole file as Save writes it, and the reverse.
     std::string FormatText() const;
@@ -72,6 +74,7 @@ private:
     std::vector<TRecord*> FItems;
     TReadStatus FLoadStatus = TReadStatus::Missing;
     std::string FLoadError;
+    bool FLoadCutAtNul = false;
 };
 
 // Tag operations of the line format.

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -20,6 +21,9 @@ namespace {
 std::string ErrnoText(int err) {
     return std::strerror(err);
 }
+
+constexpr std::string_view TempPrefix = ".tickwell-";
+constexpr size_t TempRandomLength = 6; // mkostemp's XXXXXX
 
 std::string DirName(const std::string& path) {
     auto slash = path.find_last_of('/');
@@ -116,25 +120,136 @@ std::string Cp1252ToUtf8(std::string_view s) {
     return out;
 }
 
-std::string DecodeFileText(std::string bytes) {
+namespace {
+
+void AppendUtf8(std::string& out, unsigned cp) {
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+bool HasUtf16Mark(std::string_view bytes) {
+    return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||
+                                 (bytes[0] == '\xFE' && bytes[1] == '\xFF'));
+}
+
+// UTF-16 after its byte-order mark, up to the first U+0000. A lone surrogate
+// or an odd last byte becomes U+FFFD.
+std::string Utf16ToUtf8(std::string_view bytes, bool* cutAtNul) {
+    const bool little = bytes[0] == '\xFF';
+    auto unit = [&](size_t i) {
+        unsigned a = static_cast<unsigned char>(bytes[i]);
+        unsigned b = static_cast<unsigned char>(bytes[i + 1]);
+        return little ? (a | (b << 8)) : ((a << 8) | b);
+    };
+    std::string out;
+    out.reserve(bytes.size());
+    size_t i = 2;
+    for (; i + 1 < bytes.size(); i += 2) {
+        unsigned u = unit(i);
+        if (u == 0) {
+            if (cutAtNul)
+                *cutAtNul = true;
+            return out;
+        }
+        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
+            unsigned low = unit(i + 2);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                AppendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
+                i += 2;
+                continue;
+            }
+        }
+        AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
+    }
+    if (i < bytes.size())
+        AppendUtf8(out, 0xFFFD);
+    return out;
+}
+
+// Each line on its own: one that is valid UTF-8 stays, any other is Windows-1252.
+std::string DecodeLines(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        end = end == std::string_view::npos ? text.size() : end + 1;
+        std::string_view line = text.substr(start, end - start);
+        if (IsValidUtf8(line))
+            out += line;
+        else
+            out += Cp1252ToUtf8(line);
+        start = end;
+    }
+    return out;
+}
+
+} // namespace
+
+std::string DecodeFileText(std::string bytes, bool* cutAtNul) {
+    if (HasUtf16Mark(bytes))
+        return Utf16ToUtf8(bytes, cutAtNul);
     auto nul = bytes.find('\0');
-    if (nul != std::string::npos)
+    if (nul != std::string::npos) {
         bytes.resize(nul);
+        if (cutAtNul)
+            *cutAtNul = true;
+    }
     if (!IsValidUtf8(bytes))
-        return Cp1252ToUtf8(bytes);
+        return DecodeLines(bytes);
     return bytes;
 }
 
 namespace {
 
-// The file's bytes as they are. Returns the errno of the failure, or 0.
-int ReadRawFile(const std::string& path, std::string& bytes) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+// Set by OpenRegular for a path that exists but is not a regular file.
+constexpr int NotRegularFile = -1;
+
+// Opens a regular file for reading without ever blocking on a FIFO or a
+// device. Returns the errno of the failure, NotRegularFile, or 0.
+int OpenRegular(const std::string& path, int& fd, struct stat& st) {
+    fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return errno;
+    if (::fstat(fd, &st) != 0) {
+        int err = errno;
+        ::close(fd);
+        fd = -1;
+        return err;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        ::close(fd);
+        fd = -1;
+        return NotRegularFile;
+    }
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return 0;
+}
+
+std::string OpenErrorText(int err) {
+    return err == NotRegularFile ? "not a regular file" : ErrnoText(err);
+}
+
+// The file's bytes as they are. Returns what OpenRegular or read failed with, or 0.
+int ReadRawFile(const std::string& path, std::string& bytes) {
+    int fd = -1;
     struct stat st {};
-    size_t capacity =
-        (::fstat(fd, &st) == 0 && st.st_size > 0) ? static_cast<size_t>(st.st_size) + 1 : 65536;
+    if (int err = OpenRegular(path, fd, st))
+        return err;
+    size_t capacity = st.st_size > 0 ? static_cast<size_t>(st.st_size) + 1 : 65536;
     size_t used = 0;
     bytes.resize(capacity);
     for (;;) {
@@ -166,41 +281,47 @@ TReadResult ReadTextFile(const std::string& path) {
         // Nothing there (or a path through a non-folder): nothing to protect.
         result.Status =
             (err == ENOENT || err == ENOTDIR) ? TReadStatus::Missing : TReadStatus::Unreadable;
-        result.Error = ErrnoText(err);
+        result.Error = OpenErrorText(err);
         return result;
     }
-    result.Text = DecodeFileText(std::move(result.Text));
+    result.Text = DecodeFileText(std::move(result.Text), &result.CutAtNul);
     result.Status = TReadStatus::Read;
     return result;
 }
 
 TTextFileView::TTextFileView(const std::string& path) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = -1;
     struct stat st {};
-    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        FMapSize = static_cast<size_t>(st.st_size);
-        void* map = ::mmap(nullptr, FMapSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        FMap = map == MAP_FAILED ? nullptr : map;
-    }
-    if (fd >= 0)
+    if (OpenRegular(path, fd, st) == 0) {
+        if (st.st_size > 0) {
+            FMapSize = static_cast<size_t>(st.st_size);
+            void* map = ::mmap(nullptr, FMapSize, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            FMap = map == MAP_FAILED ? nullptr : map;
+        }
         ::close(fd);
+    }
     if (!FMap) {
-        // Empty, special or not mappable: read it the ordinary way.
+        // Empty, missing, special or not mappable: read it the ordinary way.
         TReadResult file = ReadTextFile(path);
         FStatus = file.Status;
         FError = std::move(file.Error);
+        FCutAtNul = file.CutAtNul;
         FOwned = std::move(file.Text);
         FText = FOwned;
         return;
     }
     FStatus = TReadStatus::Read;
     std::string_view bytes(static_cast<const char*>(FMap), FMapSize);
-    bytes = bytes.substr(0, bytes.find('\0'));
-    if (IsValidUtf8(bytes)) {
-        FText = bytes;
-        return;
+    if (!HasUtf16Mark(bytes)) {
+        size_t nul = bytes.find('\0');
+        FCutAtNul = nul != std::string_view::npos;
+        bytes = bytes.substr(0, nul);
+        if (IsValidUtf8(bytes)) {
+            FText = bytes;
+            return;
+        }
     }
-    FOwned = Cp1252ToUtf8(bytes);
+    FOwned = DecodeFileText(std::string(bytes), &FCutAtNul);
     FText = FOwned;
     ::munmap(FMap, FMapSize);
     FMap = nullptr;
@@ -212,7 +333,18 @@ TTextFileView::~TTextFileView() {
 }
 
 TAtomicFileWriter::TAtomicFileWriter(const std::string& path) : FPath(path) {
-    FTemp = DirName(path) + "/.tickwell-XXXXXX";
+    struct stat target {};
+    if (::stat(path.c_str(), &target) == 0) {
+        if (!S_ISREG(target.st_mode)) {
+            FError = "it is not a regular file, so it is not replaced";
+            return;
+        }
+        if ((target.st_mode & 0222) == 0) {
+            FError = "it has no write permission, so it is not replaced";
+            return;
+        }
+    }
+    FTemp = DirName(path) + "/" + std::string(TempPrefix) + "XXXXXX";
     FFd = ::mkostemp(FTemp.data(), O_CLOEXEC);
     if (FFd < 0) {
         FError = ErrnoText(errno);
@@ -271,6 +403,18 @@ bool TAtomicFileWriter::Commit(bool sync) {
     if (::rename(FTemp.c_str(), FPath.c_str()) != 0)
         return Fail(errno);
     FTemp.clear();
+    if (sync) {
+        // The rename itself is only safe on the disk once the folder is.
+        int dir = ::open(DirName(FPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dir < 0)
+            return Fail(errno);
+        int result = ::fsync(dir);
+        int err = errno;
+        ::close(dir);
+        // Some file systems cannot sync a folder at all; that is no failure of ours.
+        if (result != 0 && err != EINVAL && err != ENOTSUP)
+            return Fail(err);
+    }
     return true;
 }
 
@@ -288,8 +432,40 @@ bool CopyFileAtomic(const std::string& from, const std::string& to, std::string*
     std::string data;
     if (int err = ReadRawFile(from, data)) {
         if (error)
-            *error = ErrnoText(err);
+            *error = OpenErrorText(err);
         return false;
     }
     return WriteFileAtomic(to, data, error);
+}
+
+bool HasNoWritePermission(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0;
+}
+
+bool IsTempFileName(std::string_view name) {
+    if (name.size() != TempPrefix.size() + TempRandomLength ||
+        name.substr(0, TempPrefix.size()) != TempPrefix)
+        return false;
+    for (char c : name.substr(TempPrefix.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    return true;
+}
+
+int RemoveLeftoverTempFiles(const std::string& folder) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!IsTempFileName(entry->d_name))
+            continue;
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && ::unlinkat(::dirfd(dir), entry->d_name, 0) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
 }

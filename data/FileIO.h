@@ -9,12 +9,16 @@ enum class TReadStatus { Read, Missing, Unreadable };
 
 struct TReadResult {
     TReadStatus Status = TReadStatus::Missing;
-    std::string Text;  // UTF-8, cut at the first NUL
-    std::string Error; // why the file could not be read
+    std::string Text;      // UTF-8, cut at the first NUL
+    std::string Error;     // why the file could not be read
+    bool CutAtNul = false; // the file goes on after a NUL that ended the text
 };
 
-// Reads a whole text file. A file that is not valid UTF-8 is taken as
-// Windows-1252 and converted, so files brought from Windows keep their letters.
+// Reads a whole text file. Only regular files are read: anything else (a
+// folder, a FIFO, a device) is unreadable, and opening it never blocks. A line
+// that is not valid UTF-8 is taken as Windows-1252 and converted, and a file
+// with a UTF-16 byte-order mark as UTF-16, so files brought from Windows keep
+// their letters.
 TReadResult ReadTextFile(const std::string& path);
 
 // The same text, read in place: a regular file in valid UTF-8 is mapped, not
@@ -29,10 +33,12 @@ public:
     TReadStatus Status() const { return FStatus; }
     const std::string& Error() const { return FError; }
     std::string_view Text() const { return FText; }
+    bool CutAtNul() const { return FCutAtNul; }
 
 private:
     TReadStatus FStatus = TReadStatus::Missing;
     std::string FError;
+    bool FCutAtNul = false;
     void* FMap = nullptr;
     size_t FMapSize = 0;
     std::string FOwned;
@@ -41,7 +47,10 @@ private:
 
 // Writes `data` to a temporary file in the target's folder and renames it over
 // the target, so a crash leaves the old file or the new one, never a torn one.
-// `sync` flushes the data to the disk before the rename.
+// `sync` flushes the data to the disk before the rename, and the folder after
+// it, so that a power cut cannot bring the old file back. A target without any
+// write permission, or one that is not a regular file, is never replaced (the
+// rename would get past a protection that root and the folder's owner ignore).
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr,
                      bool sync = true);
 
@@ -69,9 +78,20 @@ private:
 // Copies `from` to `to` atomically (used to keep a file the program could not parse).
 bool CopyFileAtomic(const std::string& from, const std::string& to, std::string* error = nullptr);
 
-// What reading does to a file's bytes: cut at the first NUL, and taken as
-// Windows-1252 when they are not valid UTF-8.
-std::string DecodeFileText(std::string bytes);
+// True when `path` is a regular file that nobody may write to by its mode bits.
+bool HasNoWritePermission(const std::string& path);
+
+// Removes the temporary files that a save cut short left in `folder` (only
+// names of the writer's own pattern); returns how many. Only the one process
+// that may save into the folder may call this.
+int RemoveLeftoverTempFiles(const std::string& folder);
+// Whether a file name is one of the writer's temporary names.
+bool IsTempFileName(std::string_view name);
+
+// What reading does to a file's bytes: UTF-16 when it starts with a UTF-16
+// byte-order mark; cut at the first NUL; each line that is not valid UTF-8
+// taken as Windows-1252. `cutAtNul` is set when a NUL cut something off.
+std::string DecodeFileText(std::string bytes, bool* cutAtNul = nullptr);
 
 bool IsValidUtf8(std::string_view s);
 std::string Cp1252ToUtf8(std::string_view s);

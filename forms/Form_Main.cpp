@@ -141,8 +141,9 @@ struct TFrmMain::TItemContext {
 TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), FServices(services) {
     InitResources();
-    // 1-2: identity and the tray hint.
-    setWindowTitle(QString::fromLatin1(InstanceCaption));
+    // 1-2: the tray hint. Window lists and screen readers show the window's
+    // title, so it is the list's caption (ApplySettings); the single-instance
+    // channel does not go by it.
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     setFont(FormFont(11));
@@ -191,19 +192,23 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     UpdateTopMostChecks();
     // 8-9
     Settings->ApplyBounds(*this);
+    FitToScreen();
     KeepReachable();
-    SavedHeight = Settings->Height;
+    SavedHeight = std::min(Settings->Height, height());
     // 10-14
     Settings->LoadCurList(*CurList, *ToDoList);
     ApplySettings();
     ApplyRollState();
     ApplyButtonsState();
     RefreshList();
-    // 15: the first start shows the window at once; the tour opens here once it exists.
+    // 15: the first start shows the window at once, then the tour. The tour
+    // waits for the event loop, so that the program is fully up behind it (a
+    // second start is announced, the data are saved).
     if (Settings->FirstTimeRun) {
         show();
         repaint();
         Settings->FirstTimeRun = false;
+        QTimer::singleShot(0, this, &TFrmMain::OpenTour);
     }
     TimerDate = new QTimer(this);
     TimerDate->setInterval(30000);
@@ -269,6 +274,34 @@ void TFrmMain::SetBounds(int left, int top, int width, int height) {
     move(left, top);
     resize(std::max(width, minimumWidth()), std::max(height, minimumHeight()));
     Relayout(); // a hidden window gets its resize event only when shown
+}
+
+void TFrmMain::FitToScreen() {
+    // A stored size beyond the screen (an edited file) would make a window of
+    // gigabytes, stored back at the end so that every later start repeats it.
+    // It is cut to the screen the window lands on: the one it overlaps most.
+    QRect frame(x(), y(), width(), height());
+    QScreen* target = nullptr;
+    long long best = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        QRect part = frame.intersected(screen->availableGeometry());
+        long long area = part.isEmpty() ? 0 : 1LL * part.width() * part.height();
+        if (area > best) {
+            best = area;
+            target = screen;
+        }
+    }
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
+        return;
+    QSize room = target->availableGeometry().size();
+    int w = std::max(MinWidth, std::min(width(), room.width()));
+    int h = std::max(MinHeight, std::min(height(), room.height()));
+    if (w != width() || h != height()) {
+        resize(w, h);
+        Relayout();
+    }
 }
 
 void TFrmMain::KeepReachable() {
@@ -395,13 +428,13 @@ void TFrmMain::CreateMenus() {
     };
     CreateFilterAndSortMenus();
 
-    auto addHelp = [this, later](QMenu* menu) {
+    auto addHelp = [this](QMenu* menu) {
         QMenu* help = menu->addMenu(QStringLiteral("Help"));
-        help->addAction(QStringLiteral("User Manual"), this, [] { OpenHelpTopic("::/index.htm"); });
-        later(help, QStringLiteral("Getting Started Tour"));
+        help->addAction(QStringLiteral("User Manual"), this, &TFrmMain::OpenUserManual);
+        help->addAction(QStringLiteral("Getting Started Tour"), this, &TFrmMain::OpenTour);
         help->addSeparator();
-        later(help, QStringLiteral("Product Online"));
-        later(help, QStringLiteral("Technical Support"));
+        help->addAction(QStringLiteral("Product Online"), this, &TFrmMain::OpenWebsite);
+        help->addAction(QStringLiteral("Technical Support"), this, &TFrmMain::OpenSupport);
     };
 
     PopExtras = new QMenu(this);
@@ -419,7 +452,7 @@ void TFrmMain::CreateMenus() {
         PopExtras->addAction(QStringLiteral("Always on Top"), this, &TFrmMain::ToggleTopMost);
     PopExtrasTopMost->setCheckable(true);
     PopExtras->addSeparator();
-    later(PopExtras, QStringLiteral("About"));
+    PopExtras->addAction(QStringLiteral("About"), this, &TFrmMain::OpenAbout);
     addHelp(PopExtras);
     PopExtras->addAction(QStringLiteral("Exit"), this, &TFrmMain::ExitApp);
 
@@ -429,7 +462,7 @@ void TFrmMain::CreateMenus() {
         PopTray->addAction(QStringLiteral("Always on Top"), this, &TFrmMain::ToggleTopMost);
     PopTrayTopMost->setCheckable(true);
     PopTray->addSeparator();
-    later(PopTray, QStringLiteral("About"));
+    PopTray->addAction(QStringLiteral("About"), this, &TFrmMain::OpenAbout);
     addHelp(PopTray);
     PopTray->addAction(QStringLiteral("Exit"), this, &TFrmMain::ExitApp);
 }
@@ -596,7 +629,8 @@ void TFrmMain::ShowMainWindow(bool visible) {
 
 void TFrmMain::LblMinClick() {
     ShowMainWindow(false);
-    if (FServices.Tray)
+    // Without a tray the balloon would point at an icon that is not there.
+    if (FServices.Tray && FServices.Tray->Available())
         FServices.Tray->ShowBalloon(QStringLiteral("Tickwell is here!"),
                                     QStringLiteral("Click this icon to restore Tickwell."));
 }
@@ -610,6 +644,10 @@ void TFrmMain::BringAppToFront() {
 }
 
 void TFrmMain::InstanceNotify() {
+    // Without a tray, starting the program again is the one sure way back to
+    // a minimised window.
+    if (!FServices.Tray || !FServices.Tray->Available())
+        BringAppToFront();
     if (FServices.Tray)
         FServices.Tray->ShowBalloon(
             QStringLiteral("Tickwell Already Loaded"),
@@ -725,6 +763,8 @@ void TFrmMain::ApplySettings() {
     PnlItems->SetLinesFont(Settings->FieldsFont);
     setWindowOpacity(OpacityToAlpha() / 255.0);
     LblCaption->setText(QString::fromStdString(Settings->ListCaption));
+    setWindowTitle(Settings->ListCaption.empty() ? QString::fromLatin1(ProductName)
+                                                 : LblCaption->text());
     TItemContext texts(*this);
     const int lineCount = ItemLineCount(*Settings);
     for (int i = 0; i < PnlItems->Count(); ++i) {
@@ -860,15 +900,28 @@ void TFrmMain::mouseReleaseEvent(QMouseEvent* event) {
 
 // ---- native window and key preview ----
 
+void TFrmMain::UpdateTaskbarHints() {
+    // A window iconified for want of a tray needs its taskbar entry: nothing
+    // else could bring it back.
+    bool stranded = isMinimized() && !(FServices.Tray && FServices.Tray->Available());
+    SetSkipTaskbar(windowHandle(), !stranded);
+}
+
 void TFrmMain::showEvent(QShowEvent* event) {
-    SetSkipTaskbar(windowHandle());
-    QTimer::singleShot(0, this, [this] { SetSkipTaskbar(windowHandle()); });
+    UpdateTaskbarHints();
+    QTimer::singleShot(0, this, [this] { UpdateTaskbarHints(); });
     QWidget::showEvent(event);
+}
+
+void TFrmMain::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange)
+        UpdateTaskbarHints();
+    QWidget::changeEvent(event);
 }
 
 bool TFrmMain::event(QEvent* event) {
     if (event->type() == QEvent::WinIdChange) {
-        SetSkipTaskbar(windowHandle());
+        UpdateTaskbarHints();
         ApplyTopMost();
     }
     return QWidget::event(event);

@@ -131,6 +131,12 @@ public:
     // false when nothing changed.
     bool LoadListFile(const std::string& path, bool append);
     void ExportTextFile();
+    // The help and link entries of the extras and tray menus (Form_Main_Help.cpp).
+    void OpenUserManual();
+    void OpenTour();
+    void OpenWebsite();
+    void OpenSupport();
+    void OpenAbout();
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
 
@@ -201,6 +207,7 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -215,7 +222,9 @@ private:
     bool FAfterFirstPaintDone = false;
     void LayoutControls();
     void Relayout();
+    void FitToScreen();
     void KeepReachable();
+    void UpdateTaskbarHints();
     // The item shown by panel `index`, whose item identifier is `id`.
     TToDoItem* ItemForPanel(int index, int id) const;
     // Where the panel of item `id` is now, `index` when it is still there

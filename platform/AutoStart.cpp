@@ -55,13 +55,17 @@ std::string TXdgAutoStart::EntryPath() {
     return base + "/autostart/Tickwell.desktop";
 }
 
-std::string TXdgAutoStart::EntryText(const std::string& programPath) {
+std::string TXdgAutoStart::EntryText(const std::string& programPath,
+                                     const std::vector<std::string>& arguments) {
+    std::string exec = DesktopExecArgument(programPath);
+    for (const std::string& argument : arguments)
+        exec += " " + DesktopExecArgument(argument);
     return "[Desktop Entry]\n"
            "Type=Application\n"
            "Name=Tickwell\n"
            "Comment=A to-do list that sits on the desktop like a note\n"
            "Exec=" +
-           DesktopExecArgument(programPath) +
+           exec +
            "\n"
            "Icon=tickwell\n"
            "Terminal=false\n"
@@ -73,7 +77,7 @@ bool TXdgAutoStart::Enable(const std::string& programPath, std::string* error) {
     std::string path = EntryPath();
     if (!MakeFolders(path.substr(0, path.find_last_of('/')), error))
         return false;
-    return WriteFileAtomic(path, EntryText(programPath), error);
+    return WriteFileAtomic(path, EntryText(programPath, FArguments), error);
 }
 
 bool TXdgAutoStart::Disable(std::string* error) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Starting the program when the user logs in.
 class IAutoStart {
@@ -16,15 +17,21 @@ public:
 // (default ~/.config/autostart).
 class TXdgAutoStart : public IAutoStart {
 public:
+    // Options the program was started with that a login start needs too.
+    void SetArguments(std::vector<std::string> arguments) { FArguments = std::move(arguments); }
     bool Enable(const std::string& programPath, std::string* error = nullptr) override;
     bool Disable(std::string* error = nullptr) override;
     static std::string EntryPath();
-    static std::string EntryText(const std::string& programPath);
+    static std::string EntryText(const std::string& programPath,
+                                 const std::vector<std::string>& arguments = {});
+
+private:
+    std::vector<std::string> FArguments;
 };
 
-// The program path as one argument of a Desktop Entry Exec key: quoted, with
-// the quoting and the string escapes the format asks for, so the launcher runs
-// exactly this file whatever characters its path holds.
+// One argument of a Desktop Entry Exec key (the program path or an option):
+// quoted, with the quoting and the string escapes the format asks for, so the
+// launcher passes exactly this text whatever characters it holds.
 std::string DesktopExecArgument(const std::string& path);
 
 // For tests: remembers what it was asked to do.

@@ -1,6 +1,7 @@
 #include "platform/DesktopWindow.h"
 
 #include <QGuiApplication>
+#include <QVariant>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 
@@ -12,6 +13,8 @@
 #include <vector>
 
 namespace {
+
+const char* const SkipTaskbarProperty = "tickwellSkipTaskbar";
 
 xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
@@ -45,9 +48,16 @@ bool IsX11() {
     return Connection() != nullptr;
 }
 
-void SetSkipTaskbar(QWindow* window) {
+bool SkipsTaskbar(const QWindow* window) {
+    return window && window->property(SkipTaskbarProperty).toBool();
+}
+
+void SetSkipTaskbar(QWindow* window, bool skip) {
+    if (!window)
+        return;
+    window->setProperty(SkipTaskbarProperty, skip);
     xcb_connection_t* c = Connection();
-    if (!c || !window)
+    if (!c)
         return;
     auto id = static_cast<xcb_window_t>(window->winId());
     xcb_atom_t state = Atom(c, "_NET_WM_STATE");
@@ -61,7 +71,7 @@ void SetSkipTaskbar(QWindow* window) {
         event.format = 32;
         event.window = id;
         event.type = state;
-        event.data.data32[0] = 1; // add
+        event.data.data32[0] = skip ? 1 : 0; // add or remove
         event.data.data32[1] = wanted[0];
         event.data.data32[2] = wanted[1];
         event.data.data32[3] = 1; // from an application
@@ -79,9 +89,15 @@ void SetSkipTaskbar(QWindow* window) {
             atoms.assign(data, data + xcb_get_property_value_length(reply) / sizeof(xcb_atom_t));
             std::free(reply);
         }
-        for (xcb_atom_t a : wanted)
-            if (a != XCB_ATOM_NONE && std::find(atoms.begin(), atoms.end(), a) == atoms.end())
+        for (xcb_atom_t a : wanted) {
+            if (a == XCB_ATOM_NONE)
+                continue;
+            auto found = std::find(atoms.begin(), atoms.end(), a);
+            if (skip && found == atoms.end())
                 atoms.push_back(a);
+            else if (!skip && found != atoms.end())
+                atoms.erase(found);
+        }
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, state, XCB_ATOM_ATOM, 32,
                             static_cast<uint32_t>(atoms.size()), atoms.data());
     }

@@ -42,7 +42,7 @@ mkdir -p -m 700 "$XDG_RUNTIME_DIR"
 xsetroot -solid '#5a7d9a' 2>/dev/null || true
 build/tickwell --data-dir "$data" &
 app=$!
-win=$(xdotool search --sync --name A85577AD-41CD-4254-9492-4CBF7329CF58 | head -n 1)
+win=$(xdotool search --sync --name "^My To-Do List$" | head -n 1)
 sleep 1
 shot() { import -window root -crop 330x430+0+0 "$out/$1"; echo "saved $out/$1"; }
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; sleep 0.5; }
@@ -60,12 +60,14 @@ kill "$app"; wait "$app" 2>/dev/null || true; app=
 openbox >/dev/null 2>&1 &
 wm=$!
 sleep 1
-dialog() { # name file
+dialog() { # name file [title: the window to take, when the program shows more than one]
   build/tests/show_dialog "$1" &
-  local pid=$! id
-  id=$(xdotool search --sync --onlyvisible --pid "$pid" | tail -n 1)
+  local pid=$! id pick
+  pick=(--pid "$pid")
+  [ -n "${3:-}" ] && pick+=(--all --name "^$3\$")
+  id=$(xdotool search --sync --onlyvisible "${pick[@]}" | tail -n 1)
   sleep 0.7
-  import -frame -window "$(xdotool search --onlyvisible --pid "$pid" | tail -n 1)" "$out/$2" 2>/dev/null ||
+  import -frame -window "$(xdotool search --onlyvisible "${pick[@]}" | tail -n 1)" "$out/$2" 2>/dev/null ||
     import -window "$id" "$out/$2"
   echo "saved $out/$2"
   kill "$pid"; wait "$pid" 2>/dev/null || true
@@ -82,4 +84,6 @@ dialog due-by dialog-due-by.png
 dialog category dialog-category.png
 dialog item-add dialog-item-add.png
 dialog item-edit dialog-item-edit.png
+for page in 1 2 3 4 5; do dialog "tour$page" "dialog-tour-$page.png" "Getting Started Tour"; done
+dialog about dialog-about.png
 kill "$wm" 2>/dev/null || true

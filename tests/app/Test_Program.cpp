@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <thread>
 #include <unistd.h>
@@ -147,11 +148,12 @@ TEST_F(ProgramTest, StartsTogetherOverADeadInstanceLeaveExactlyOneRunning) {
     EXPECT_EQ(survivor.Wait(), 0);
 }
 
-TEST_F(ProgramTest, UnwritableDataFolderIsReportedAndTheProgramStillEnds) {
+TEST_F(ProgramTest, UnwritableDataFolderIsReportedAndTheProgramEndsWithAFailure) {
     // A data path through a regular file holds for root as well.
     WriteFile(tmp.Path / "plainfile", "x");
     fs::path impossible = tmp.Path / "plainfile" / "data";
-    ASSERT_EQ(RunAndTerminate(impossible, tmp.Path / "err"), 0);
+    // Ends all the same, but a script or session manager can tell.
+    ASSERT_EQ(RunAndTerminate(impossible, tmp.Path / "err"), 1);
     std::string err = ReadFile(tmp.Path / "err");
     EXPECT_NE(err.find("cannot create the data folder"), std::string::npos) << err;
     for (const char* name : {"list.cfg", "settings.cfg", "categories.cfg"})
@@ -164,12 +166,91 @@ TEST_F(ProgramTest, UnreadableListIsKeptAndTheOtherFilesAreWritten) {
     fs::create_directories(data / "list.cfg"); // unreadable as a file, even for root
     WriteFile(data / "list.cfg" / "inside", "keep me");
     WriteFile(data / "categories.cfg", CategoriesFile);
+    WriteFile(data / "settings.cfg", "object TSettings\r\n  FirstTimeRun = False\r\n"
+                                     "  CurListIDs.Strings = (\r\n    '5'\r\n    '0')\r\nend\r\n");
     ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err"), 0);
     std::string err = ReadFile(tmp.Path / "err");
     EXPECT_NE(err.find("cannot read " + (data / "list.cfg").string()), std::string::npos) << err;
     EXPECT_EQ(ReadFile(data / "list.cfg" / "inside"), "keep me");
     EXPECT_EQ(ReadFile(data / "categories.cfg"), CategoriesFile);
-    EXPECT_TRUE(fs::is_regular_file(data / "settings.cfg"));
+    // The current list names items of the file that could not be read: it
+    // stays, so the window shows them again once the file can be read.
+    EXPECT_NE(
+        ReadFile(data / "settings.cfg").find("  CurListIDs.Strings = (\r\n    '5'\r\n    '0')"),
+        std::string::npos)
+        << ReadFile(data / "settings.cfg");
+}
+
+TEST_F(ProgramTest, FifoInPlaceOfTheListNeitherBlocksNorIsReplaced) {
+    fs::create_directories(data);
+    ASSERT_EQ(mkfifo((data / "list.cfg").c_str(), 0600), 0);
+    ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err"), 0) << ReadFile(tmp.Path / "err");
+    std::string err = ReadFile(tmp.Path / "err");
+    EXPECT_NE(err.find("cannot read " + (data / "list.cfg").string() + ": not a regular file"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(fs::status(data / "list.cfg").type(), fs::file_type::fifo);
+}
+
+TEST_F(ProgramTest, ListWithANulIsCopiedBeforeItIsOverwritten) {
+    fs::create_directories(data);
+    const std::string firstLine = ItemsFile.substr(0, ItemsFile.find("\r\n") + 2);
+    const std::string bytes = firstLine + std::string(1, '\0') + ItemsFile;
+    WriteFile(data / "list.cfg", bytes);
+    ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err"), 0);
+    EXPECT_EQ(ReadFile(data / "list.cfg.bak"), bytes);
+    EXPECT_EQ(ReadFile(data / "list.cfg"), firstLine);
+    std::string err = ReadFile(tmp.Path / "err");
+    EXPECT_NE(err.find((data / "list.cfg").string() + " holds a NUL byte"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("copied to " + (data / "list.cfg.bak").string()), std::string::npos) << err;
+}
+
+TEST_F(ProgramTest, FilesWithoutWritePermissionAreKept) {
+    fs::create_directories(data);
+    WriteFile(data / "list.cfg", ItemsFile);
+    // Without FirstTimeRun the start changes the settings: they must be written.
+    const std::string settings = "object TSettings\r\nend\r\n";
+    WriteFile(data / "settings.cfg", settings);
+    const auto readOnly = fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read;
+    fs::permissions(data / "list.cfg", readOnly);
+    fs::permissions(data / "settings.cfg", readOnly);
+    // A change that cannot be saved ends the program with a failure.
+    EXPECT_EQ(RunAndTerminate(data, tmp.Path / "err"), 1);
+    std::string err = ReadFile(tmp.Path / "err");
+    EXPECT_NE(err.find("cannot write " + (data / "settings.cfg").string() +
+                       ": it has no write permission"),
+              std::string::npos)
+        << err;
+    // What did not change loses nothing by being kept: that alone is no failure.
+    EXPECT_NE(err.find((data / "list.cfg").string() + " has no write permission; it is kept"),
+              std::string::npos)
+        << err;
+    EXPECT_EQ(ReadFile(data / "list.cfg"), ItemsFile);
+    EXPECT_EQ(ReadFile(data / "settings.cfg"), settings);
+    EXPECT_EQ(fs::status(data / "list.cfg").permissions(), readOnly);
+    fs::permissions(data / "settings.cfg", fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(RunAndTerminate(data, tmp.Path / "err"), 0) << ReadFile(tmp.Path / "err");
+    EXPECT_EQ(ReadFile(data / "list.cfg"), ItemsFile);
+}
+
+TEST_F(ProgramTest, TemporaryFilesOfAnInterruptedSaveGoOnlyOnceTheInstanceIsOurs) {
+    fs::create_directories(data);
+    WriteFile(data / ".tickwell-Ab12Cd", "half a list");
+    WriteFile(data / ".tickwell-notes", "not ours");
+    TProgram first(runtime, {"--data-dir", data.string()}, tmp.Path / "first.err");
+    ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
+    EXPECT_TRUE(WaitFor([&] { return !fs::exists(data / ".tickwell-Ab12Cd"); }));
+    EXPECT_TRUE(fs::exists(data / ".tickwell-notes"));
+    // A second start must not touch what the running one may be writing.
+    WriteFile(data / ".tickwell-Xy34Zw", "being written");
+    {
+        TProgram second(runtime, {"--data-dir", data.string()}, tmp.Path / "second.err");
+        EXPECT_EQ(second.Wait(std::chrono::seconds(5)), 0);
+    }
+    EXPECT_TRUE(fs::exists(data / ".tickwell-Xy34Zw"));
+    first.Terminate();
+    EXPECT_EQ(first.Wait(), 0);
 }
 
 TEST_F(ProgramTest, WindowStateAndCurrentListAreStoredAtTheEnd) {
@@ -190,8 +271,11 @@ TEST_F(ProgramTest, WindowStateAndCurrentListAreStoredAtTheEnd) {
           "  CurListIDs.Strings = (\r\n    '5'\r\n    '0')\r\n"})
         EXPECT_NE(settings.find(line), std::string::npos) << line << "\n" << settings;
     EXPECT_EQ(ReadFile(data / "list.cfg"), ItemsFile);
-    // AutoRun is on by default: the entry is written at the end.
-    EXPECT_TRUE(fs::exists(runtime / "config" / "autostart" / "Tickwell.desktop"));
+    // AutoRun is on by default: the entry is written at the end, and a login
+    // start uses the same data folder.
+    std::string entry = ReadFile(runtime / "config" / "autostart" / "Tickwell.desktop");
+    EXPECT_NE(entry.find("\" \"--data-dir\" \"" + data.string() + "\"\n"), std::string::npos)
+        << entry;
 }
 
 // The launcher must start this very file at log-in, wherever it was run from.
@@ -228,7 +312,7 @@ TEST_F(ProgramTest, SortedOrderSurvivesARestart) {
             << ReadFile(tmp.Path / "err");
         std::string window;
         ASSERT_TRUE(display.XDoTool(
-            "search --sync --onlyvisible --name A85577AD-41CD-4254-9492-4CBF7329CF58", &window));
+            "search --sync --onlyvisible --name \"^My To-Do List$\"", &window));
         window = window.substr(0, window.find('\n'));
         // The sort button sits at 83,359 (25 x 25); its menu opens below it, and
         // its first entry is "Sort by Priority".

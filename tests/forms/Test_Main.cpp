@@ -2,6 +2,7 @@
 #include "forms/ClickLabel.h"
 #include "forms/Form_Main.h"
 #include "platform/AutoStart.h"
+#include "platform/DesktopWindow.h"
 #include "platform/HelpViewer.h"
 #include "platform/TrayIcon.h"
 #include "view/Class_ItemsPanel.h"
@@ -72,6 +73,7 @@ private slots:
         Settings->Left = 100;
         Settings->Top = 80;
         FClock.Set(Day + 0.9999);
+        FTray.IsAvailable = true;
         SetHelpViewer(&FHelp);
     }
 
@@ -138,6 +140,25 @@ private slots:
         Settings->Height = 200;
         auto form = Make();
         QCOMPARE(form->size(), QSize(225, 300));
+    }
+
+    void storedSizeBeyondTheScreenIsCutToIt() {
+        Settings->Left = 0;
+        Settings->Top = 0;
+        Settings->Width = 100000;
+        Settings->Height = 100000;
+        QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        {
+            auto form = Make();
+            QCOMPARE(form->size(), area.size());
+        }
+        // What is stored back opens the same way, not the huge size again.
+        QCOMPARE(Settings->Width, area.width());
+        QCOMPARE(Settings->Height, area.height());
+        // Never below the minimum, however small the screen.
+        Settings->Width = 100000;
+        Settings->Height = 10;
+        QCOMPARE(Make()->size(), QSize(area.width(), 300));
     }
 
     void rollUpChangeWidthRollDown() {
@@ -311,7 +332,6 @@ private slots:
                                               "Product Online", "Technical Support"}));
         QVERIFY(help->actions()[0]->isEnabled());
         // Commands that arrive later are shown, but disabled.
-        QVERIFY(!help->actions()[1]->isEnabled());
         help->actions()[0]->trigger();
         QVERIFY(QString::fromStdString(FHelp.LastRequest).endsWith("manual.chm::/index.htm"));
         QCOMPARE(FTray.Hint, QStringLiteral("Tickwell 2.00"));
@@ -331,6 +351,46 @@ private slots:
         QCOMPARE(FTray.BalloonText,
                  QStringLiteral("Tickwell 2.00 is already loaded.\rYou can only run one instance "
                                 "of this program."));
+    }
+
+    void withoutATrayMinimisingKeepsAWayBack() {
+        FTray.IsAvailable = false;
+        auto form = Make();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        QVERIFY(SkipsTaskbar(form->windowHandle()));
+        const int balloons = FTray.Balloons;
+        form->LblMinClick();
+        // Iconified with a taskbar entry, and no balloon about an absent icon.
+        QVERIFY(form->isMinimized());
+        QVERIFY(!SkipsTaskbar(form->windowHandle()));
+        QCOMPARE(FTray.Balloons, balloons);
+        // A second start brings it back, out of the taskbar again.
+        form->InstanceNotify();
+        QVERIFY(!form->isMinimized());
+        QVERIFY(form->isVisible());
+        QVERIFY(SkipsTaskbar(form->windowHandle()));
+    }
+
+    void withATrayMinimisingStaysOutOfTheTaskbar() {
+        auto form = Make();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        form->LblMinClick();
+        QVERIFY(!form->isVisible());
+        QVERIFY(SkipsTaskbar(form->windowHandle()));
+        // With a tray, a second start only tells: the window stays where it is.
+        form->InstanceNotify();
+        QVERIFY(!form->isVisible());
+    }
+
+    void windowTitleIsTheListCaption() {
+        Settings->ListCaption = "Groceries";
+        auto form = Make();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Groceries"));
+        Settings->ListCaption.clear();
+        form->ApplySettings();
+        QCOMPARE(form->windowTitle(), QStringLiteral("Tickwell"));
     }
 
     void autostartIsWrittenOrRemovedAtTheEnd() {

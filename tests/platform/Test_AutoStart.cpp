@@ -69,7 +69,7 @@ private slots:
     }
 
     // A real launcher that follows the Desktop Entry rules starts exactly the
-    // program, whatever its path holds, and nothing else.
+    // program with exactly its data-folder option, whatever they hold.
     void launcherStartsExactlyTheProgram() {
         QString gio = QStandardPaths::findExecutable("gio");
         if (gio.isEmpty())
@@ -81,17 +81,22 @@ private slots:
         QString marker = FDir->path() + "/started";
         QFile script(program);
         QVERIFY(script.open(QIODevice::WriteOnly));
-        script.write(("#!/bin/sh\nprintf '%s' \"$0\" > '" + marker + "'\n").toUtf8());
+        script.write(
+            ("#!/bin/sh\nprintf '%s|%s|%s|%s' \"$0\" \"$1\" \"$2\" \"$#\" > '" + marker + "'\n")
+                .toUtf8());
         script.close();
         script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
         TXdgAutoStart autostart;
+        QString data = folder + "/my data";
+        autostart.SetArguments({"--data-dir", data.toStdString()});
         QVERIFY(autostart.Enable(program.toStdString()));
         QProcess launcher;
         launcher.start(gio, {"launch", QString::fromStdString(TXdgAutoStart::EntryPath())});
         QVERIFY(launcher.waitForFinished(10000));
         // The file appears before the script has written into it.
-        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(ReadAll(marker)), program, 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(QString::fromStdString(ReadAll(marker)),
+                                  program + "|--data-dir|" + data + "|2", 5000);
     }
 
 private:

@@ -56,7 +56,11 @@ inline QStringList ClippedControls(QWidget* dialog) {
     auto check = [&](QWidget* w) {
         if (!w->isVisibleTo(dialog))
             return;
-        const QSize hint = w->sizeHint();
+        // A label that wraps needs its height at its width, not the hint's.
+        auto* label = qobject_cast<QLabel*>(w);
+        const QSize hint = label && label->wordWrap()
+                               ? QSize(0, label->heightForWidth(label->width()))
+                               : w->sizeHint();
         if (w->width() < hint.width() || w->height() < hint.height())
             clipped << QStringLiteral("%1 %2x%3 < %4x%5")
                            .arg(w->objectName())

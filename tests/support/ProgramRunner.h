@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -44,13 +45,24 @@ inline void WriteFile(const fs::path& path, const std::string& data) {
     out << data;
 }
 
+// What a start may change about the program's surroundings.
+struct TProgramOptions {
+    // Set after the defaults (a private runtime and configuration folder, the
+    // offscreen platform), so they can override them.
+    std::vector<std::pair<std::string, std::string>> Environment;
+    // The largest file the program may write (RLIMIT_FSIZE): a full disk without root.
+    rlim_t FileSizeLimit = RLIM_INFINITY;
+};
+
 class TProgram {
 public:
     // `runtimeDir` is the private XDG_RUNTIME_DIR shared by instances of one test;
-    // standard output and error both go to `outputFile`. `environment` comes
-    // last, so it may replace the offscreen platform with a display.
+    // standard output and error both go to `outputFile`.
     TProgram(const fs::path& runtimeDir, std::vector<std::string> args, const fs::path& outputFile,
-             const std::vector<std::pair<std::string, std::string>>& environment = {}) {
+             const std::vector<std::pair<std::string, std::string>>& environment)
+        : TProgram(runtimeDir, std::move(args), outputFile, TProgramOptions{environment}) {}
+    TProgram(const fs::path& runtimeDir, std::vector<std::string> args, const fs::path& outputFile,
+             const TProgramOptions& options = {}) {
         FPid = fork();
         if (FPid == 0) {
             setenv("XDG_RUNTIME_DIR", runtimeDir.c_str(), 1);
@@ -58,8 +70,12 @@ public:
             setenv("XDG_CONFIG_HOME", (runtimeDir / "config").c_str(), 1);
             setenv("XDG_DATA_HOME", (runtimeDir / "share").c_str(), 1);
             setenv("QT_QPA_PLATFORM", "offscreen", 1);
-            for (const auto& [name, value] : environment)
+            for (const auto& [name, value] : options.Environment)
                 setenv(name.c_str(), value.c_str(), 1);
+            if (options.FileSizeLimit != RLIM_INFINITY) {
+                rlimit limit{options.FileSizeLimit, options.FileSizeLimit};
+                setrlimit(RLIMIT_FSIZE, &limit);
+            }
             int fd = open(outputFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
             if (fd >= 0) {
                 dup2(fd, 1);
@@ -82,6 +98,8 @@ public:
         }
     }
     void Terminate() { kill(FPid, SIGTERM); }
+    void Kill() { kill(FPid, SIGKILL); }
+    pid_t Pid() const { return FPid; }
     // The exit code, or -1 when the program has not ended within `timeout`.
     int Wait(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
         auto end = std::chrono::steady_clock::now() + timeout;

@@ -2,11 +2,14 @@
 // for tools/screenshot.sh. Usage: show_dialog NAME
 #include "app/Common.h"
 #include "data/DateTime.h"
+#include "forms/Form_About.h"
 #include "forms/Form_Category.h"
 #include "forms/Form_DueBy.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Item.h"
+#include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
+#include "forms/Form_Tour.h"
 #include "platform/FileDialogs.h"
 
 #include <QApplication>
@@ -16,11 +19,44 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QStackedWidget>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <string>
+
+namespace {
+
+// The list window that the tour draws its pictures from, with sample items.
+std::unique_ptr<TFrmMain> SampleMainWindow() {
+    Settings->FirstTimeRun = false;
+    Settings->Left = 380;
+    Settings->Top = 150;
+    const char* titles[] = {"Renew the car insurance", "Water the plants"};
+    for (int id = 0; id < 2; ++id) {
+        auto* item = new TToDoItem;
+        item->ID = id;
+        item->Title = titles[id];
+        item->CategoryID = -1;
+        item->Priority = 80 - 50 * id;
+        item->Progress = 30 + 40 * id;
+        item->Expanded = true;
+        item->HasDeadline = true;
+        item->Deadline = SystemClock().Today() + 3 + 2 * id + 0.75;
+        ToDoList->Add(item);
+        Settings->CurListIDs.push_back(std::to_string(id));
+    }
+    auto main = std::make_unique<TFrmMain>(TMainWindowServices{});
+    main->show();
+    return main;
+}
+
+} // namespace
 
 namespace {
 
@@ -153,6 +189,20 @@ int main(int argc, char** argv) {
         ShowCategories();
     } else if (!std::strcmp(name, "item-add") || !std::strcmp(name, "item-edit")) {
         ShowItem(!std::strcmp(name, "item-add"));
+    } else if (!std::strncmp(name, "tour", 4)) {
+        // tour1 .. tour5: the tour at that page.
+        auto main = SampleMainWindow();
+        const int page = std::atoi(name + 4) - 1;
+        QTimer::singleShot(300, [page] {
+            if (auto* tour = qobject_cast<TFrmTour*>(QApplication::activeModalWidget())) {
+                while (tour->PgCtrl->currentIndex() < page)
+                    tour->BitBtnNextClick();
+            }
+        });
+        main->OpenTour();
+        main.reset();
+    } else if (!std::strcmp(name, "about")) {
+        ShowAboutBox();
     } else {
         std::fprintf(stderr, "usage: show_dialog NAME (see tools/screenshot.sh)\n");
         return 2;

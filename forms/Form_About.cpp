@@ -1,0 +1,88 @@
+#include "forms/Form_About.h"
+#include "app/Common.h"
+#include "forms/Resources.h"
+#include "ui_Form_About.h"
+#include "view/MessageFormat.h"
+
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPushButton>
+
+namespace {
+
+QString LinkText(const std::string& address) {
+    const QString text = QString::fromStdString(address).toHtmlEscaped();
+    return QStringLiteral("<a href=\"%1\">%1</a>").arg(text);
+}
+
+// The program's icon and name on a band of the title strip's blue.
+QPixmap Banner(const QFont& base) {
+    QPixmap pixmap(243, 44);
+    pixmap.fill(Qt::white);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.drawPixmap(4, 6, QPixmap(QStringLiteral(":/icons/tickwell-32")));
+    QFont name = base;
+    name.setPixelSize(26);
+    name.setBold(true);
+    painter.setFont(name);
+    painter.setPen(QColor(0x2d, 0x5f, 0x9a));
+    painter.drawText(QRect(46, 0, 197, 44), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::fromLatin1(ProductName));
+    return pixmap;
+}
+
+} // namespace
+
+TFrmAbout::TFrmAbout(QWidget* owner)
+    : TActionModalForm(owner), FUi(std::make_unique<Ui::TFrmAbout>()) {
+    InitResources();
+    FUi->setupUi(this);
+    SetDesignSize(size());
+    Image1 = FUi->Image1;
+    LblVer = FUi->LblVer;
+    LblMaker = FUi->LblMaker;
+    LblUrl = FUi->LblUrl;
+    LblEmail = FUi->LblEmail;
+    BitBtnOk = FUi->BitBtnOk;
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    QIcon icon;
+    for (int size : {16, 32, 48})
+        icon.addFile(QStringLiteral(":/icons/tickwell-%1").arg(size));
+    setWindowIcon(icon);
+    connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(LblUrl, &QLabel::linkActivated, this, &TFrmAbout::LblUrlClick);
+    connect(LblEmail, &QLabel::linkActivated, this, &TFrmAbout::LblEmailClick);
+    FormCreate();
+    BitBtnOk->setFocus();
+}
+
+TFrmAbout::~TFrmAbout() = default;
+
+void TFrmAbout::FormCreate() {
+    Image1->setPixmap(Banner(font()));
+    LblVer->setText(QString::fromStdString(
+        FormatMessage("Version %s, Released on %s.", {ProductVersion, "01/01/2006"})));
+    LblMaker->setText(QStringLiteral("Copyright \u00A9 2006 the Tickwell developers"));
+    LblUrl->setText(LinkText(WebsiteAddress));
+    LblEmail->setText(LinkText(SupportEmail));
+}
+
+void TFrmAbout::LblUrlClick() {
+    OpenLink(WebsiteAddress);
+}
+
+void TFrmAbout::LblEmailClick() {
+    OpenLink(std::string("mailto:") + SupportEmail);
+}
+
+void ShowAboutBox(QWidget* owner) {
+    if (FormAlreadyOpen(TFrmAbout::staticMetaObject))
+        return;
+    TFrmAbout box(owner ? owner : TModalForm::ActiveForm());
+    box.exec();
+}
