@@ -70,3 +70,12 @@ const char* PriorityToText(int value) {
         return "high";
     return "very high";
 }
+
+bool IsItemLine(std::string_view line) {
+    TTagScanner scan(Tags, LineTagCount);
+    scan.Scan(line);
+    for (int t = 0; t < LineTagCount; ++t)
+        if (scan.Has(t))
+            return true;
+    return false;
+}

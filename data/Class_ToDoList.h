@@ -35,3 +35,7 @@ public:
 
 // The word for a priority value.
 const char* PriorityToText(int value);
+
+// Whether a line holds at least one field of an item (both its markers).
+// Every line of an item file does; a file without any such line is no list.
+bool IsItemLine(std::string_view line);

@@ -419,12 +419,6 @@ void TFrmMain::EnsureMenus() {
 }
 
 void TFrmMain::CreateMenus() {
-    auto later = [](QMenu* menu, const QString& caption) {
-        // The command of this entry arrives with a later part of the program.
-        QAction* action = menu->addAction(caption);
-        action->setEnabled(false);
-        return action;
-    };
     CreateFilterAndSortMenus();
 
     auto addHelp = [this](QMenu* menu) {
@@ -443,14 +437,7 @@ void TFrmMain::CreateMenus() {
         QAction* entry = themes->addAction(QString::fromLatin1(caption));
         connect(entry, &QAction::triggered, this, [this, entry] { ChangeTheme(entry); });
     }
-    QMenu* exchange = PopExtras->addMenu(QStringLiteral("Import / Export"));
-    later(exchange, QStringLiteral("Save the Current List as ..."));
-    later(exchange, QStringLiteral("Save All Items as ..."));
-    exchange->addSeparator();
-    later(exchange, QStringLiteral("Load List from ..."));
-    later(exchange, QStringLiteral("Append List from ..."));
-    exchange->addSeparator();
-    later(exchange, QStringLiteral("Export as Text File"));
+    CreateExchangeMenu(PopExtras->addMenu(QStringLiteral("Import / Export")));
     QMenu* expandFold = PopExtras->addMenu(QStringLiteral("Expand / Fold"));
     PopExtrasExpand =
         expandFold->addAction(QStringLiteral("Expand All"), this, [this] { ExpandFoldList(true); });

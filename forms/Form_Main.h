@@ -14,6 +14,7 @@
 #include <vector>
 
 class IAutoStart;
+class IFileDialogs;
 class ITrayIcon;
 class QAction;
 class QLabel;
@@ -47,6 +48,7 @@ struct TMainWindowServices {
     ITrayIcon* Tray = nullptr;
     IAutoStart* AutoStart = nullptr;
     const TClock* Clock = nullptr;
+    IFileDialogs* FileDialogs = nullptr; // none: the desktop's
     std::string ProgramPath;
 };
 
@@ -121,6 +123,14 @@ public:
     void PopFilterDueByClick();
     void SortList(QAction* entry);
     void PopSortReverseClick();
+    // Exchange files and the text export (Form_Main_Exchange.cpp); `sender`
+    // is the entry chosen.
+    void SaveList(QAction* sender);
+    void LoadList(QAction* sender);
+    // What LoadList does once the file is chosen (and a load confirmed):
+    // false when nothing changed.
+    bool LoadListFile(const std::string& path, bool append);
+    void ExportTextFile();
     // The help and link entries of the extras and tray menus (Form_Main_Help.cpp).
     void OpenUserManual();
     void OpenTour();
@@ -174,6 +184,11 @@ public:
     QAction* PopDueByNextWeek = nullptr;
     QAction* PopFilterDueBy = nullptr;
     QAction* PopSortReverse = nullptr;
+    QAction* PopSaveCur = nullptr;
+    QAction* PopSaveAll = nullptr;
+    QAction* PopLoadList = nullptr;
+    QAction* PopAppendList = nullptr;
+    QAction* Exportastextfile1 = nullptr;
     QAction* PopExtrasExpand = nullptr;
     QAction* PopExtrasFold = nullptr;
     QAction* PopExtrasTopMost = nullptr;
@@ -204,6 +219,8 @@ private:
     void CreateControls();
     void CreateMenus();
     void CreateFilterAndSortMenus();
+    void CreateExchangeMenu(QMenu* menu);
+    IFileDialogs& FileDialogs() const;
     void AfterFirstPaint();
     bool FPainted = false;
     bool FAfterFirstPaintDone = false;

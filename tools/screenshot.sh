@@ -95,6 +95,9 @@ dialog msg-info dialog-msg-info.png
 dialog msg-check dialog-msg-check.png
 dialog msg-error dialog-msg-error.png
 dialog msg-confirm dialog-msg-confirm.png
+dialog msg-not-a-list dialog-msg-not-a-list.png
+dialog save-list dialog-save-list.png
+dialog export-text dialog-export-text.png
 dialog input dialog-input.png
 dialog due-by dialog-due-by.png
 dialog category dialog-category.png

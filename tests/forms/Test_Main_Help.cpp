@@ -3,6 +3,7 @@
 #include "forms/Form_About.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Tour.h"
+#include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
 #include "platform/TrayIcon.h"
 #include "tests/support/DialogTestKit.h"
@@ -66,10 +67,12 @@ private:
     std::unique_ptr<QTemporaryDir> FDir;
     TNullTrayIcon FTray;
     TNullHelpViewer FHelp;
+    TNullFileDialogs FFiles;
 
     std::unique_ptr<TFrmMain> Make() {
         TMainWindowServices services;
         services.Tray = &FTray;
+        services.FileDialogs = &FFiles;
         return std::make_unique<TFrmMain>(services);
     }
 
@@ -91,8 +94,7 @@ private slots:
     }
 
     // Each row: an entry of the extras or tray menu and what choosing it must
-    // do. Entries whose commands are still being built are listed apart and
-    // must be disabled; when one is built, its row moves into the table.
+    // do. Every entry is enabled and has a row.
     void everyEntryOfTheExtrasAndTrayMenusDoesWhatItSays() {
         using TCheck = std::function<void(TFrmMain&, QAction*)>;
         TLinkRecorder links;
@@ -157,7 +159,30 @@ private slots:
             QCOMPARE(Settings->BackColor, chosen->BackColor);
             QCOMPARE(Settings->HighlightColor, chosen->HighlightColor);
         };
+        // The file choosers are cancelled: nothing is written or read.
+        const auto fileChooser = [this](const char* title, bool save) {
+            return [this, title, save](TFrmMain&, QAction* entry) {
+                const int itemCount = ToDoList->Count();
+                FFiles.Asked.clear();
+                entry->trigger();
+                QCOMPARE(FFiles.Asked.size(), size_t(1));
+                QCOMPARE(FFiles.Asked[0].Request.Title, QString::fromLatin1(title));
+                QCOMPARE(FFiles.Asked[0].Save, save);
+                QCOMPARE(ToDoList->Count(), itemCount);
+            };
+        };
+        const TCheck loadList = [](TFrmMain&, QAction* entry) {
+            // The purge question comes first; closing it answers No.
+            QCOMPARE(DialogOpenedBy([entry] { entry->trigger(); }), QStringLiteral("TFrmMsg"));
+            QCOMPARE(ToDoList->Count(), 2);
+        };
         const std::map<QString, TCheck> extrasRows = {
+            {"Import / Export/Save the Current List as ...",
+             fileChooser("Save the current list as ...", true)},
+            {"Import / Export/Save All Items as ...", fileChooser("Save all items as ...", true)},
+            {"Import / Export/Load List from ...", loadList},
+            {"Import / Export/Append List from ...", fileChooser("Append list from ...", false)},
+            {"Import / Export/Export as Text File", fileChooser("Export as text file ...", true)},
             {"Expand / Fold/Expand All", expandAll},
             {"Change Theme/Blue wave", theme},
             {"Change Theme/Greenery", theme},
@@ -183,12 +208,6 @@ private slots:
             {"Help/Technical Support", support},
             {"Exit", exitApp},
         };
-        const QStringList notYetBuilt = {
-            "Import / Export/Save the Current List as ...", "Import / Export/Save All Items as ...",
-            "Import / Export/Load List from ...",           "Import / Export/Append List from ...",
-            "Import / Export/Export as Text File",
-        };
-
         AddItem(0, true);
         AddItem(1, false);
         Settings->CurListIDs = {"0", "1"};
@@ -199,10 +218,6 @@ private slots:
         for (auto [menu, rows] :
              {std::pair{form->PopExtras, &extrasRows}, std::pair{form->PopTray, &trayRows}}) {
             for (const auto& [path, entry] : Entries(menu)) {
-                if (notYetBuilt.contains(path)) {
-                    QVERIFY2(!entry->isEnabled(), qPrintable(path + " works: give it a row"));
-                    continue;
-                }
                 auto row = rows->find(path);
                 QVERIFY2(row != rows->end(), qPrintable(path + " has no row"));
                 QVERIFY2(entry->isEnabled(), qPrintable(path + " is disabled"));

@@ -12,9 +12,12 @@
 #include "forms/Form_Settings.h"
 #include "forms/Form_Tour.h"
 #include "forms/WinDialogs.h"
+#include "platform/FileDialogs.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -119,6 +122,34 @@ void ShowItem(bool add) {
     ShowItemDialog(item, add ? "Add a to-do item" : "Edit a to-do item");
 }
 
+// The file chooser of "Save All Items as ..." (or of the text export) in a
+// folder that holds a few list files.
+void ShowFileChooser(bool exportText) {
+    QTemporaryDir folder;
+    for (const char* name : {"my list.sav", "work.sav", "holidays 2026.sav", "notes.txt"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write("<id>0</id><Ttl>Sample</Ttl>\r\n");
+    }
+    TFileDialogRequest request;
+    request.InitialFolder = folder.path();
+    if (exportText) {
+        request.Title = QStringLiteral("Export as text file ...");
+        request.Filters << QStringLiteral("Text files (*.txt)")
+                        << QStringLiteral("Markdown files (*.md)");
+        request.FileName = QStringLiteral("my list");
+        request.DefaultExtension = QStringLiteral(".txt");
+    } else {
+        request.Title = QStringLiteral("Save all items as ...");
+        request.Filters << QStringLiteral("To-do list files (*.sav)");
+        request.FileName = QStringLiteral("my list.sav");
+        request.DefaultExtension = QStringLiteral(".sav");
+    }
+    TQtFileDialogs dialogs;
+    TFileNames names;
+    dialogs.SaveFileDialog(request, names);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -144,6 +175,13 @@ int main(int argc, char** argv) {
                    "%s\r\nDue by: %s\r\nCategory: %s",
                    {"Renew the car insurance", "Friday, 18 December 2026 18:00", "3 days", "Work"},
                    false);
+    } else if (!std::strcmp(name, "msg-not-a-list")) {
+        MsgError("%s is not a Tickwell list file",
+                 {QDir::homePath().toStdString() + "/Pictures/holidays/beach.sav"});
+    } else if (!std::strcmp(name, "save-list")) {
+        ShowFileChooser(false);
+    } else if (!std::strcmp(name, "export-text")) {
+        ShowFileChooser(true);
     } else if (!std::strcmp(name, "input")) {
         std::string text = "Garden";
         ShowInputDialog("Add Category", "Category name:", text);

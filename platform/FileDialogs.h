@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QWidget;
+
+// The full paths a file dialog returns; with the single selection the program
+// always asks for, exactly one once the user has chosen a file.
+using TFileNames = QStringList;
+
+// What a file dialog is opened with.
+struct TFileDialogRequest {
+    QWidget* Owner = nullptr;
+    QString Title;
+    // One entry per file type, "Description (*.ext)".
+    QStringList Filters;
+    QString FileName;         // the name field's first content; may be empty
+    QString InitialFolder;    // empty: the desktop chooses
+    QString DefaultExtension; // ".sav": added to a name typed without one
+    int FilterIndex = 1;      // the file type selected at first, from 1
+};
+
+// The desktop's file choosers. The save dialog asks before it replaces a
+// file; the open dialog takes only a file that exists.
+class IFileDialogs {
+public:
+    virtual ~IFileDialogs() = default;
+    // True when the user chose a file and confirmed; `fileNames` is emptied
+    // first and then holds the chosen path. `chosenFilter`, when given, gets
+    // the file type selected at the end (from 1).
+    virtual bool OpenFileDialog(const TFileDialogRequest& request, TFileNames& fileNames,
+                                int* chosenFilter = nullptr) = 0;
+    virtual bool SaveFileDialog(const TFileDialogRequest& request, TFileNames& fileNames,
+                                int* chosenFilter = nullptr) = 0;
+};
+
+// QFileDialog: the desktop's own dialog where the platform theme offers one,
+// Qt's otherwise. While the user switches file types in a save dialog, the
+// extension added follows the type.
+class TQtFileDialogs : public IFileDialogs {
+public:
+    bool OpenFileDialog(const TFileDialogRequest& request, TFileNames& fileNames,
+                        int* chosenFilter = nullptr) override;
+    bool SaveFileDialog(const TFileDialogRequest& request, TFileNames& fileNames,
+                        int* chosenFilter = nullptr) override;
+};
+
+// The extension of a file type entry, "md" for "Markdown files (*.md)"; empty
+// when it names no single plain extension.
+QString FilterExtension(const QString& filter);
+
+// For tests: answers each dialog in turn from Answers and records what was asked.
+class TNullFileDialogs : public IFileDialogs {
+public:
+    bool OpenFileDialog(const TFileDialogRequest& request, TFileNames& fileNames,
+                        int* chosenFilter = nullptr) override {
+        return Answer(request, false, fileNames, chosenFilter);
+    }
+    bool SaveFileDialog(const TFileDialogRequest& request, TFileNames& fileNames,
+                        int* chosenFilter = nullptr) override {
+        return Answer(request, true, fileNames, chosenFilter);
+    }
+    struct TAsked {
+        TFileDialogRequest Request;
+        bool Save = false;
+    };
+    // A path chooses that file; an empty text (or no answer left) cancels.
+    QStringList Answers;
+    // The file type the user ends on; 0 keeps the one asked for.
+    int AnswerFilter = 0;
+    std::vector<TAsked> Asked;
+
+private:
+    bool Answer(const TFileDialogRequest& request, bool save, TFileNames& fileNames,
+                int* chosenFilter) {
+        Asked.push_back({request, save});
+        fileNames.clear();
+        const QString path = Answers.isEmpty() ? QString() : Answers.takeFirst();
+        if (path.isEmpty())
+            return false;
+        fileNames << path;
+        if (chosenFilter)
+            *chosenFilter = AnswerFilter > 0 ? AnswerFilter : request.FilterIndex;
+        return true;
+    }
+};

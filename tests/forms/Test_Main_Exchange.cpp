@@ -1,0 +1,447 @@
+#include "app/Common.h"
+#include "forms/Form_Main.h"
+#include "forms/Form_Msg.h"
+#include "platform/AutoStart.h"
+#include "platform/FileDialogs.h"
+#include "platform/TrayIcon.h"
+#include "tests/support/DialogTestKit.h"
+#include "view/Class_ItemsPanel.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QPointer>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+constexpr double Noon = 46000.5;
+
+TToDoItem* AddItem(int id, const char* title, int category = -1) {
+    auto* item = new TToDoItem;
+    item->ID = id;
+    item->Title = title;
+    item->CategoryID = category;
+    item->Priority = 10 * id;
+    item->Progress = 5 * id;
+    item->Created = Noon - id;
+    item->Edited = Noon - id + 0.25;
+    item->Deadline = Noon + id;
+    item->HasDeadline = id % 2 == 0;
+    item->Expanded = id % 3 == 0;
+    item->Highlight = id == 1;
+    ToDoList->Add(item);
+    return item;
+}
+
+void AddCategory(int id, const char* name, bool shown) {
+    auto* category = new TCategoryItem;
+    category->ID = id;
+    category->Name = name;
+    category->ParentID = -1;
+    category->Shown = shown;
+    CategoryList->Add(category);
+}
+
+// The window starts with every item shown.
+void ShowEveryItem() {
+    Settings->CurListIDs.clear();
+    for (int i = 0; i < ToDoList->Count(); ++i)
+        Settings->CurListIDs.push_back(std::to_string(ToDoList->ItemAt(i)->ID));
+}
+
+QList<int> IDs(const TToDoList& list) {
+    QList<int> ids;
+    for (int i = 0; i < list.Count(); ++i)
+        ids << list.ItemAt(i)->ID;
+    return ids;
+}
+
+QStringList Titles(const TToDoList& list) {
+    QStringList titles;
+    for (int i = 0; i < list.Count(); ++i)
+        titles << QString::fromStdString(list.ItemAt(i)->Title);
+    return titles;
+}
+
+QList<int> PanelIDs(const TFrmMain& form) {
+    QList<int> ids;
+    for (int i = 0; i < form.PnlItems->Count(); ++i)
+        ids << form.PnlItems->ItemID(i);
+    return ids;
+}
+
+QByteArray ReadAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Answers every message box that opens while it lives: Yes when YesToAll,
+// otherwise Enter (the default button). Records what they said.
+class TBoxWatch : public QObject {
+public:
+    TBoxWatch() {
+        FPoll.setInterval(5);
+        connect(&FPoll, &QTimer::timeout, this, [this] {
+            auto* box = qobject_cast<TFrmMsg*>(QApplication::activeModalWidget());
+            if (!box || box == FLast || !box->isVisible())
+                return;
+            FLast = box;
+            Kinds << box->Kind();
+            Texts << box->LblText->text();
+            DefaultYes << box->DefaultYes();
+            if (YesToAll && box->Kind() == mkConfirmation)
+                QTest::mouseClick(box->Btn1, Qt::LeftButton);
+            else
+                PressKey(box, Qt::Key_Return);
+        });
+        FPoll.start();
+    }
+    bool YesToAll = false;
+    QList<TMsgKind> Kinds;
+    QStringList Texts;
+    QList<bool> DefaultYes;
+
+private:
+    QTimer FPoll;
+    QPointer<QWidget> FLast;
+};
+
+} // namespace
+
+class TestMainExchange : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> FDir;
+    TNullTrayIcon FTray;
+    TNullAutoStart FAutoStart;
+    TFixedClock FClock{Noon};
+    TNullFileDialogs FFiles;
+
+    std::unique_ptr<TFrmMain> Make() {
+        TMainWindowServices services;
+        services.Tray = &FTray;
+        services.AutoStart = &FAutoStart;
+        services.Clock = &FClock;
+        services.FileDialogs = &FFiles;
+        auto form = std::make_unique<TFrmMain>(services);
+        form->EnsureMenus();
+        form->show();
+        return form;
+    }
+
+    QString Path(const QString& name) const { return FDir->filePath(name); }
+
+    // Saves `entry`'s list to `name` in the temporary folder.
+    void Save(QAction* entry, const QString& name) {
+        FFiles.Answers << Path(name);
+        entry->trigger();
+    }
+
+    // Writes an exchange file of `titles`, the first in category `category`.
+    QString ExchangeFile(const QString& name, const QStringList& titles, int category = -1) {
+        QByteArray bytes;
+        int id = 7;
+        for (const QString& title : titles) {
+            bytes += "<id>" + QByteArray::number(id++) + "</id><Ttl>" + title.toUtf8() +
+                     "</Ttl><categ>" + QByteArray::number(category) +
+                     "</categ><prio>60</prio><prog>20</prog><crt>45000.5</crt><edt>45001.5</edt>"
+                     "<hl>0</hl><deadl>46003.5</deadl><hasdead>1</hasdead><expa>1</expa>\r\n";
+            category = -1;
+        }
+        WriteAll(Path(name), bytes);
+        return Path(name);
+    }
+
+private slots:
+    void init() {
+        ForcedCloses = 0;
+        FDir = std::make_unique<QTemporaryDir>();
+        QVERIFY(FDir->isValid());
+        QVERIFY(QDir().mkpath(Path("data")));
+        ResolveFolders(Path("data").toStdString());
+        CreateGlobals();
+        Settings->FirstTimeRun = false;
+        FFiles = TNullFileDialogs();
+    }
+
+    void cleanup() {
+        SaveAndFreeGlobals(false);
+        QCOMPARE(ForcedCloses, 0);
+    }
+
+    void theEntriesAreThereAndEnabled() {
+        auto form = Make();
+        QMenu* exchange = nullptr;
+        for (QAction* action : form->PopExtras->actions())
+            if (action->text() == QStringLiteral("Import / Export"))
+                exchange = action->menu();
+        QVERIFY(exchange);
+        QStringList captions;
+        for (QAction* action : exchange->actions()) {
+            captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+            QVERIFY(action->isEnabled());
+        }
+        QCOMPARE(captions, QStringList({"Save the Current List as ...", "Save All Items as ...",
+                                        "-", "Load List from ...", "Append List from ...", "-",
+                                        "Export as Text File"}));
+        QCOMPARE(exchange->actions()[6], form->Exportastextfile1);
+    }
+
+    void savingWritesTheShownListInDisplayOrderOrEveryItemInStoredOrder() {
+        AddCategory(1, "Hidden", false);
+        for (int id = 0; id < 5; ++id)
+            AddItem(id, qPrintable(QStringLiteral("Item %1").arg(id)), id == 2 ? 1 : -1);
+        // A filter left item 4 out, then the list was reversed.
+        Settings->CurListIDs = {"3", "1", "0"};
+        auto form = Make();
+        QCOMPARE(IDs(*form->CurList), (QList<int>{3, 1, 0}));
+
+        Save(form->PopSaveCur, "current.sav");
+        QCOMPARE(FFiles.Asked.size(), size_t(1));
+        const TFileDialogRequest& asked = FFiles.Asked[0].Request;
+        QVERIFY(FFiles.Asked[0].Save);
+        QCOMPARE(asked.Title, QStringLiteral("Save the current list as ..."));
+        QCOMPARE(asked.Filters, QStringList({"To-do list files (*.sav)"}));
+        QCOMPARE(asked.FileName, QStringLiteral("my list.sav"));
+        QCOMPARE(asked.DefaultExtension, QStringLiteral(".sav"));
+        QCOMPARE(asked.FilterIndex, 1);
+        QCOMPARE(asked.Owner, form.get());
+        QCOMPARE(ReadAll(Path("current.sav")),
+                 QByteArray::fromStdString(form->CurList->FormatText()));
+        QCOMPARE(Titles(TToDoList(Path("current.sav").toStdString())),
+                 QStringList({"Item 3", "Item 1", "Item 0"}));
+
+        Save(form->PopSaveAll, "all.sav");
+        QCOMPARE(FFiles.Asked[1].Request.Title, QStringLiteral("Save all items as ..."));
+        QCOMPARE(ReadAll(Path("all.sav")), QByteArray::fromStdString(ToDoList->FormatText()));
+        QCOMPARE(IDs(TToDoList(Path("all.sav").toStdString())), (QList<int>{0, 1, 2, 3, 4}));
+
+        // A cancelled dialog writes nothing.
+        form->PopSaveAll->trigger();
+        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files).size(), 2);
+    }
+
+    void aSaveThatFailsIsReportedAndLeavesTheOldFile() {
+        AddItem(0, "Keep me");
+        auto form = Make();
+        WriteAll(Path("plain"), "a file, not a folder");
+        QVERIFY(QDir().mkpath(Path("folder.sav")));
+        WriteAll(Path("folder.sav/inside"), "old");
+        TBoxWatch boxes;
+        Save(form->PopSaveAll, "plain/list.sav");
+        Save(form->PopSaveAll, "folder.sav");
+        QCOMPARE(boxes.Kinds, (QList<TMsgKind>{mkError, mkError}));
+        // The box wraps long lines.
+        QCOMPARE(boxes.Texts[0].simplified(),
+                 "The file " + Path("plain/list.sav") + " could not be written: Not a directory");
+        QVERIFY2(boxes.Texts[1].contains(Path("folder.sav")), qPrintable(boxes.Texts[1]));
+        QCOMPARE(ReadAll(Path("plain")), QByteArray("a file, not a folder"));
+        QCOMPARE(ReadAll(Path("folder.sav/inside")), QByteArray("old"));
+
+        if (geteuid() == 0)
+            return; // root writes into any folder
+        QVERIFY(QDir().mkpath(Path("locked")));
+        WriteAll(Path("locked/old.sav"), "old list");
+        QVERIFY(QFile::setPermissions(Path("locked"), QFile::ReadOwner | QFile::ExeOwner));
+        Save(form->PopSaveAll, "locked/old.sav");
+        QFile::setPermissions(Path("locked"),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QCOMPARE(boxes.Kinds.size(), 3);
+        QVERIFY(boxes.Texts[2].contains(Path("locked/old.sav")));
+        QCOMPARE(ReadAll(Path("locked/old.sav")), QByteArray("old list"));
+    }
+
+    void loadingAsksFirstWithNoAsTheDefault() {
+        AddItem(0, "Old");
+        ShowEveryItem();
+        auto form = Make();
+        TBoxWatch boxes;
+        const QString file = ExchangeFile("new.sav", {"New"});
+        FFiles.Answers << file;
+        form->PopLoadList->trigger(); // Enter answers No
+        QCOMPARE(boxes.Kinds, QList<TMsgKind>{mkConfirmation});
+        QCOMPARE(boxes.Texts[0],
+                 QStringLiteral("Are you sure you want to purge all items and load from a saved "
+                                "list?"));
+        QCOMPARE(boxes.DefaultYes, QList<bool>{false});
+        QVERIFY(FFiles.Asked.empty());
+        QCOMPARE(Titles(*ToDoList), QStringList{"Old"});
+
+        // Yes, then a cancelled file dialog: every item stays.
+        boxes.YesToAll = true;
+        FFiles.Answers = QStringList{QString()};
+        form->PopLoadList->trigger();
+        QCOMPARE(boxes.Kinds.size(), 2);
+        QCOMPARE(FFiles.Asked.size(), size_t(1));
+        QCOMPARE(FFiles.Asked[0].Request.Title, QStringLiteral("Load list from ..."));
+        QCOMPARE(FFiles.Asked[0].Request.FileName, QString());
+        QVERIFY(!FFiles.Asked[0].Save);
+        QCOMPARE(Titles(*ToDoList), QStringList{"Old"});
+        QCOMPARE(PanelIDs(*form), QList<int>{0});
+        QVERIFY(!QFile::exists(Path("data/list.cfg.bak")));
+    }
+
+    void loadingReplacesTheItemsAndKeepsTheOldOnesInABackup() {
+        AddCategory(1, "Hidden", false);
+        AddItem(4, "Old four");
+        AddItem(9, "Old nine");
+        auto form = Make();
+        const QByteArray before = QByteArray::fromStdString(ToDoList->FormatText());
+        TBoxWatch boxes;
+        boxes.YesToAll = true;
+        FFiles.Answers << ExchangeFile("new.sav", {"Hidden new", "New b", "New c"}, 1);
+        form->PopLoadList->trigger();
+        QCOMPARE(boxes.Kinds.size(), 1);
+        QCOMPARE(IDs(*ToDoList), (QList<int>{0, 1, 2}));
+        QCOMPARE(Titles(*ToDoList), QStringList({"Hidden new", "New b", "New c"}));
+        QCOMPARE(IDs(*form->CurList), (QList<int>{1, 2}));
+        QCOMPARE(PanelIDs(*form), (QList<int>{1, 2}));
+        QCOMPARE(ReadAll(Path("data/list.cfg.bak")), before);
+        // Nothing else of the data folder changed.
+        QCOMPARE(CategoryList->Count(), 1);
+
+        // Into an empty list nothing is asked and no backup replaces the last one.
+        ToDoList->ClearAll();
+        form->CurList->Clear();
+        FFiles.Answers << ExchangeFile("more.sav", {"More"});
+        form->PopLoadList->trigger();
+        QCOMPARE(boxes.Kinds.size(), 1);
+        QCOMPARE(Titles(*ToDoList), QStringList{"More"});
+        QCOMPARE(ReadAll(Path("data/list.cfg.bak")), before);
+    }
+
+    void appendingTakesFreeIdentifiersAndShowsOnlyShownCategories() {
+        AddCategory(1, "Hidden", false);
+        for (int id : {0, 1, 3})
+            AddItem(id, qPrintable(QStringLiteral("Old %1").arg(id)));
+        ShowEveryItem();
+        auto form = Make();
+        TBoxWatch boxes;
+        FFiles.Answers << ExchangeFile("add.sav", {"New hidden", "New b", "New c"}, 1);
+        form->PopAppendList->trigger();
+        QVERIFY(boxes.Kinds.isEmpty());
+        QCOMPARE(FFiles.Asked[0].Request.Title, QStringLiteral("Append list from ..."));
+        QCOMPARE(IDs(*ToDoList), (QList<int>{0, 1, 3, 2, 4, 5}));
+        QCOMPARE(ToDoList->ItemAt(3)->CategoryID, 1);
+        QCOMPARE(IDs(*form->CurList), (QList<int>{0, 1, 3, 4, 5}));
+        QCOMPARE(PanelIDs(*form), (QList<int>{0, 1, 3, 4, 5}));
+        QVERIFY(!QFile::exists(Path("data/list.cfg.bak")));
+        // The hidden one reaches the item file, at its end.
+        QVERIFY(SaveChangedDataFiles());
+        const TToDoList written(Path("data/list.cfg").toStdString());
+        QCOMPARE(Titles(written),
+                 QStringList({"Old 0", "Old 1", "Old 3", "New hidden", "New b", "New c"}));
+    }
+
+    void whatIsNoListIsReportedAndChangesNothing() {
+        AddItem(0, "Old");
+        ShowEveryItem();
+        auto form = Make();
+        QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+        WriteAll(Path("picture.sav"), png);
+        WriteAll(Path("empty.sav"), "");
+        QVERIFY(QDir().mkpath(Path("folder.sav")));
+        TBoxWatch boxes;
+        boxes.YesToAll = true;
+        for (QAction* entry : {form->PopLoadList, form->PopAppendList}) {
+            for (const char* name : {"picture.sav", "empty.sav", "folder.sav", "gone.sav"}) {
+                boxes.Texts.clear();
+                FFiles.Answers << Path(name);
+                entry->trigger();
+                QVERIFY2(!boxes.Texts.isEmpty(), name);
+                const QString report = boxes.Texts.last().simplified();
+                if (QByteArray(name) == "folder.sav" || QByteArray(name) == "gone.sav")
+                    QVERIFY2(report.startsWith("The file " + Path(name) + " could not be read: "),
+                             qPrintable(report));
+                else
+                    QCOMPARE(report, Path(name) + " is not a Tickwell list file");
+                QCOMPARE(boxes.Kinds.last(), mkError);
+                QCOMPARE(Titles(*ToDoList), QStringList{"Old"});
+                QCOMPARE(PanelIDs(*form), QList<int>{0});
+            }
+        }
+        QVERIFY(!QFile::exists(Path("data/list.cfg.bak")));
+    }
+
+    void savedItemsComeBackRenumberedAndTheItemFileIsAnExchangeFile() {
+        for (int id : {3, 8, 5})
+            AddItem(id, qPrintable(QStringLiteral("Item %1").arg(id)));
+        ToDoList->ItemAt(0)->Title = "Tricky <Ttl> title\r\nover two lines";
+        auto form = Make();
+        Save(form->PopSaveAll, "all.sav");
+        QVERIFY(SaveChangedDataFiles());
+        QVERIFY(QFile::copy(Path("data/list.cfg"), Path("copy of list.cfg")));
+        TToDoList expected;
+        expected.ParseText(ToDoList->FormatText());
+        for (int i = 0; i < expected.Count(); ++i)
+            expected.ItemAt(i)->ID = i;
+
+        ToDoList->ClearAll();
+        form->CurList->Clear();
+        TBoxWatch boxes;
+        FFiles.Answers << Path("all.sav");
+        form->PopLoadList->trigger();
+        QVERIFY(boxes.Kinds.isEmpty());
+        QCOMPARE(ToDoList->FormatText(), expected.FormatText());
+
+        FFiles.Answers << Path("copy of list.cfg");
+        form->PopAppendList->trigger();
+        QCOMPARE(IDs(*ToDoList), (QList<int>{0, 1, 2, 3, 4, 5}));
+        QCOMPARE(Titles(*ToDoList).mid(3), Titles(expected));
+    }
+
+    void exportWritesTheShownListAsTextOrMarkdown() {
+        for (int id = 0; id < 3; ++id)
+            AddItem(id, qPrintable(QStringLiteral("Task %1").arg(id)));
+        ToDoList->ItemAt(2)->Progress = 100;
+        Settings->CurListIDs = {"2", "0"};
+        Settings->DeadlineShow = false;
+        Settings->CategoryShow = false;
+        auto form = Make();
+        const QByteArray listBefore = QByteArray::fromStdString(ToDoList->FormatText());
+
+        FFiles.Answers << Path("out.txt");
+        form->Exportastextfile1->trigger();
+        const TFileDialogRequest& asked = FFiles.Asked[0].Request;
+        QVERIFY(FFiles.Asked[0].Save);
+        QCOMPARE(asked.Filters, QStringList({"Text files (*.txt)", "Markdown files (*.md)"}));
+        QCOMPARE(asked.FilterIndex, 1);
+        QCOMPARE(ReadAll(Path("out.txt")),
+                 QByteArray("Task 2\nDue by: In 2 days\n\nTask 0\nDue by: Today\n"));
+
+        // The file type chosen in the dialog decides.
+        FFiles.Answers << Path("out");
+        FFiles.AnswerFilter = 2;
+        form->Exportastextfile1->trigger();
+        QCOMPARE(ReadAll(Path("out")),
+                 QByteArray("- [x] Task 2\n  - Due by: In 2 days\n- [ ] Task 0\n  - Due by: "
+                            "Today\n"));
+        QCOMPARE(QByteArray::fromStdString(ToDoList->FormatText()), listBefore);
+
+        TBoxWatch boxes;
+        WriteAll(Path("plain"), "x");
+        FFiles.Answers << Path("plain/out.md");
+        form->Exportastextfile1->trigger();
+        QCOMPARE(boxes.Kinds, QList<TMsgKind>{mkError});
+        QVERIFY(boxes.Texts[0].contains(Path("plain/out.md")));
+    }
+};
+
+QTEST_MAIN(TestMainExchange)
+#include "Test_Main_Exchange.moc"
