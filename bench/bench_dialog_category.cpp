@@ -3,6 +3,7 @@
 // platform. The first opening in the process is printed before the repeated runs.
 
 #include "app/Common.h"
+#include "bench/DialogBench.h"
 #include "forms/Form_Category.h"
 
 #include <QApplication>
@@ -41,45 +42,15 @@ void FillCategories() {
 void Open() {
     TFrmCategory dialog;
     dialog.LoadCategories();
-    dialog.show();
-    dialog.repaint();
-    dialog.hide();
-}
-
-void BM_OpenCategoryDialog(benchmark::State& state) {
-    for (auto _ : state)
-        Open();
+    PaintOnce(dialog);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // The offscreen platform says at every fixed-size dialog that it has no
-    // window manager to tell.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        if (!text.contains(QLatin1String("propagateSizeHints")))
-            std::fprintf(stderr, "%s\n", qPrintable(text));
+    return RunDialogBenchmarks(argc, argv, [] {
+        FillCategories();
+        std::printf("%d categories\n", CategoryList->Count());
+        return TDialogOpeners{{"CategoryDialog", [] { Open(); }}};
     });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QTemporaryDir dir;
-    ResolveFolders(dir.path().toStdString());
-    CreateGlobals();
-    FillCategories();
-    std::printf("%d categories\n", CategoryList->Count());
-
-    QElapsedTimer timer;
-    timer.start();
-    Open();
-    std::printf("first opening CategoryDialog %8.2f ms\n", timer.nsecsElapsed() / 1e6);
-    benchmark::RegisterBenchmark("BM_OpenDialog/CategoryDialog", BM_OpenCategoryDialog)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SaveAndFreeGlobals(false);
-    return 0;
 }

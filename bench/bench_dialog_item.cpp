@@ -3,6 +3,7 @@
 // offscreen platform. The first opening in the process is printed first.
 
 #include "app/Common.h"
+#include "bench/DialogBench.h"
 #include "forms/Form_Item.h"
 
 #include <QApplication>
@@ -39,42 +40,16 @@ void OpenEditor() {
     TFrmItem dialog;
     dialog.setWindowTitle(QStringLiteral("Edit a to-do item"));
     dialog.LoadItem(Sample(), SystemClock().Now());
-    dialog.show();
-    dialog.repaint();
-    dialog.hide();
+    PaintOnce(dialog);
 }
-
-void BM_OpenItemEditor(benchmark::State& state) {
-    for (auto _ : state)
-        OpenEditor();
-}
-BENCHMARK(BM_OpenItemEditor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        if (!text.contains(QLatin1String("propagateSizeHints")))
-            std::fprintf(stderr, "%s\n", qPrintable(text));
+    return RunDialogBenchmarks(argc, argv, [] {
+        const char* names[] = {"Home", "Garden", "Work", "Calls", "Shopping", "Car", "Health"};
+        for (int i = 0; i < 7; ++i)
+            AddCategory(names[i], i, i == 1 ? 0 : i == 3 ? 2 : -1);
+        return TDialogOpeners{{"ItemEditor", [] { OpenEditor(); }}};
     });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir dir;
-    ResolveFolders(dir.path().toStdString());
-    CreateGlobals();
-    const char* names[] = {"Home", "Garden", "Work", "Calls", "Shopping", "Car", "Health"};
-    for (int i = 0; i < 7; ++i)
-        AddCategory(names[i], i, i == 1 ? 0 : i == 3 ? 2 : -1);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QElapsedTimer timer;
-    timer.start();
-    OpenEditor();
-    std::printf("first opening item editor %8.2f ms\n", timer.nsecsElapsed() / 1e6);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SaveAndFreeGlobals(false);
-    return 0;
 }

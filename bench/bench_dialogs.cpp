@@ -4,6 +4,7 @@
 // repeated runs.
 
 #include "app/Common.h"
+#include "bench/DialogBench.h"
 #include "data/DateTime.h"
 #include "forms/Form_DueBy.h"
 #include "forms/Form_Input.h"
@@ -25,12 +26,6 @@
 
 namespace {
 
-void Paint(QWidget& dialog) {
-    dialog.show();
-    dialog.repaint();
-    dialog.hide();
-}
-
 void OpenMessage(TMsgKind kind, bool check) {
     TFrmMsg box;
     box.SetKind(kind);
@@ -43,7 +38,7 @@ void OpenMessage(TMsgKind kind, bool check) {
         box.SetCheckVisible(true);
     }
     box.SetDefaultYes(false);
-    Paint(box);
+    PaintOnce(box);
 }
 
 void OpenInput() {
@@ -51,62 +46,25 @@ void OpenInput() {
     dialog.setWindowTitle(QStringLiteral("Add Category"));
     dialog.EdtInputLabel->setText(QStringLiteral("Category name:"));
     dialog.EdtInput->setText(QStringLiteral("Garden"));
-    Paint(dialog);
+    PaintOnce(dialog);
 }
 
 void OpenDueBy() {
     TFrmDueBy dialog(SystemClock());
-    Paint(dialog);
-}
-
-const std::map<std::string, std::function<void()>>& Dialogs() {
-    static const std::map<std::string, std::function<void()>> dialogs = {
-        {"MsgInfo", [] { OpenMessage(mkInformation, false); }},
-        {"MsgInfoWithCheck", [] { OpenMessage(mkInformation, true); }},
-        {"MsgError", [] { OpenMessage(mkError, false); }},
-        {"MsgConfirm", [] { OpenMessage(mkConfirmation, false); }},
-        {"InputDialog", [] { OpenInput(); }},
-        {"DueBy", [] { OpenDueBy(); }},
-    };
-    return dialogs;
-}
-
-void BM_OpenDialog(benchmark::State& state, const std::string& name) {
-    const auto& open = Dialogs().at(name);
-    for (auto _ : state)
-        open();
+    PaintOnce(dialog);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    // The offscreen platform says at every fixed-size dialog that it has no
-    // window manager to tell.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& text) {
-        if (!text.contains(QLatin1String("propagateSizeHints")))
-            std::fprintf(stderr, "%s\n", qPrintable(text));
+    return RunDialogBenchmarks(argc, argv, [] {
+        return TDialogOpeners{
+            {"MsgInfo", [] { OpenMessage(mkInformation, false); }},
+            {"MsgInfoWithCheck", [] { OpenMessage(mkInformation, true); }},
+            {"MsgError", [] { OpenMessage(mkError, false); }},
+            {"MsgConfirm", [] { OpenMessage(mkConfirmation, false); }},
+            {"InputDialog", [] { OpenInput(); }},
+            {"DueBy", [] { OpenDueBy(); }},
+        };
     });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    QTemporaryDir data;
-    ResolveFolders(data.path().toStdString());
-    CreateGlobals();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    // The first opening of each dialog in this process, before any warm-up.
-    for (const auto& [name, open] : Dialogs()) {
-        QElapsedTimer timer;
-        timer.start();
-        open();
-        std::printf("first opening %-18s %8.2f ms\n", name.c_str(), timer.nsecsElapsed() / 1e6);
-    }
-    for (const auto& [name, open] : Dialogs())
-        benchmark::RegisterBenchmark(("BM_OpenDialog/" + name).c_str(), BM_OpenDialog, name)
-            ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    SaveAndFreeGlobals(false);
-    return 0;
 }
