@@ -66,7 +66,7 @@ for theme in "Blue_wave 16720418 16768991 14643200" "Greenery 32768 13041606 445
     "$border" "$back" "$highlight" > "$data/settings.cfg"
   build/tickwell --data-dir "$data" &
   app=$!
-  xdotool search --sync --name A85577AD-41CD-4254-9492-4CBF7329CF58 >/dev/null
+  xdotool search --sync --name "^My To-Do List$" >/dev/null
   sleep 1
   import -window root -crop 270x370+30+30 "$work/theme-$name.png"
   themes+=("$work/theme-$name.png")
