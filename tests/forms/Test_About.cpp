@@ -87,18 +87,13 @@ private slots:
     }
 
     void noTextIsClipped() {
-        const QFont desktop = QApplication::font();
-        for (double scale : {1.0, 1.5}) {
-            QFont font = desktop;
-            font.setPointSizeF(desktop.pointSizeF() * scale);
-            QApplication::setFont(font);
+        ForEachFontScale([&] {
             TFrmAbout box;
             box.show();
             const QStringList clipped = ClippedControls(&box);
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
             QCOMPARE(box.minimumSize(), box.maximumSize());
-        }
-        QApplication::setFont(desktop);
+        });
     }
 };
 

@@ -431,11 +431,7 @@ private slots:
     void noTextIsClipped() {
         AddCategory("Home", -1, 0, true);
         AddCategory("Garden", 0, 1, false);
-        const QFont desktop = QApplication::font();
-        for (double scale : {1.0, 1.5}) {
-            QFont font = desktop;
-            font.setPointSizeF(desktop.pointSizeF() * scale);
-            QApplication::setFont(font);
+        ForEachFontScale([&] {
             TFrmCategory dialog;
             dialog.LoadCategories();
             dialog.show();
@@ -445,8 +441,7 @@ private slots:
             QVERIFY(dialog.BoxCateg->width() >= 185 && dialog.BoxCateg->height() >= 193);
             QVERIFY(dialog.BoxCateg->visualItemRect(dialog.BoxCateg->item(0)).height() >= 18);
             QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-        }
-        QApplication::setFont(desktop);
+        });
     }
 };
 

@@ -88,18 +88,13 @@ private slots:
     }
 
     void noTextIsClipped() {
-        const QFont desktop = QApplication::font();
-        for (double scale : {1.0, 1.5}) {
-            QFont font = desktop;
-            font.setPointSizeF(desktop.pointSizeF() * scale);
-            QApplication::setFont(font);
+        ForEachFontScale([&] {
             TFrmDueBy dialog(FClock);
             dialog.show();
             QCOMPARE(dialog.windowTitle(), QStringLiteral("Customize filter by deadline"));
             const QStringList clipped = ClippedControls(&dialog);
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
-        }
-        QApplication::setFont(desktop);
+        });
     }
 };
 

@@ -97,11 +97,7 @@ private slots:
     }
 
     void noTextIsClipped() {
-        const QFont desktop = QApplication::font();
-        for (double scale : {1.0, 1.5}) {
-            QFont font = desktop;
-            font.setPointSizeF(desktop.pointSizeF() * scale);
-            QApplication::setFont(font);
+        ForEachFontScale([&] {
             TFrmInput dialog;
             dialog.EdtInputLabel->setText(QStringLiteral("Enter the new name of the category:"));
             dialog.show();
@@ -109,8 +105,7 @@ private slots:
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
             QVERIFY(dialog.width() >= 303 && dialog.height() >= 106);
             QCOMPARE(dialog.minimumSize(), dialog.maximumSize()); // a fixed frame
-        }
-        QApplication::setFont(desktop);
+        });
     }
 };
 

@@ -357,11 +357,7 @@ private slots:
     }
 
     void noTextIsClipped() {
-        const QFont desktop = QApplication::font();
-        for (double scale : {1.0, 1.5}) {
-            QFont font = desktop;
-            font.setPointSizeF(desktop.pointSizeF() * scale);
-            QApplication::setFont(font);
+        ForEachFontScale([&] {
             TFrmItem dialog;
             TToDoItem item = SampleItem();
             item.Priority = 90; // the longest word
@@ -372,8 +368,7 @@ private slots:
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
             QVERIFY(dialog.width() >= 322 && dialog.height() >= 392);
             QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
-        }
-        QApplication::setFont(desktop);
+        });
     }
 };
 

@@ -411,11 +411,7 @@ private slots:
     }
 
     void noTextIsClipped() {
-        const QFont desktop = QApplication::font();
-        for (double scale : {1.0, 1.5}) {
-            QFont font = desktop;
-            font.setPointSizeF(desktop.pointSizeF() * scale);
-            QApplication::setFont(font);
+        ForEachFontScale([&] {
             TFrmSettings dialog(FClock);
             dialog.LoadSettings(*Settings);
             dialog.show();
@@ -434,8 +430,7 @@ private slots:
             QVERIFY(dialog.width() >= 444 && dialog.height() >= 325);
             QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
             dialog.hide();
-        }
-        QApplication::setFont(desktop);
+        });
     }
 };
 

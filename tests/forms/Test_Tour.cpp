@@ -255,11 +255,7 @@ private slots:
     void noTextIsClipped() {
         TMainWindowServices services;
         TFrmMain main(services);
-        const QFont desktop = QApplication::font();
-        for (double scale : {1.0, 1.5}) {
-            QFont font = desktop;
-            font.setPointSizeF(desktop.pointSizeF() * scale);
-            QApplication::setFont(font);
+        ForEachFontScale([&] {
             TFrmTour tour;
             tour.show();
             for (int page = 0; page < 5; ++page) {
@@ -271,8 +267,7 @@ private slots:
             QVERIFY(tour.width() >= 484 && tour.height() >= 335);
             QCOMPARE(tour.minimumSize(), tour.maximumSize());
             tour.FFinished = true;
-        }
-        QApplication::setFont(desktop);
+        });
     }
 };
 

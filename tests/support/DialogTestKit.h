@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QFont>
 #include <QLabel>
 #include <QPointer>
 #include <QStringList>
@@ -47,6 +48,21 @@ inline void PressKey(QWidget* dialog, Qt::Key key) {
     QWidget* focus = QApplication::focusWidget();
     QWidget* target = focus && focus->window() == dialog ? focus : dialog;
     QTest::keyClick(target, key);
+}
+
+// Runs `check` with the desktop font and with one 1.5 times larger, then puts
+// the desktop font back.
+inline void ForEachFontScale(const std::function<void()>& check) {
+    const QFont desktop = QApplication::font();
+    for (double scale : {1.0, 1.5}) {
+        QFont font = desktop;
+        font.setPointSizeF(desktop.pointSizeF() * scale);
+        QApplication::setFont(font);
+        check();
+        if (QTest::currentTestFailed())
+            break;
+    }
+    QApplication::setFont(desktop);
 }
 
 // The labels, buttons and check boxes of `dialog` that are smaller than their
