@@ -120,9 +120,7 @@ std::string Cp1252ToUtf8(std::string_view s) {
     return out;
 }
 
-namespace {
-
-void AppendUtf8(std::string& out, unsigned cp) {
+void AppendUtf8(std::string& out, std::uint32_t cp) {
     if (cp < 0x80) {
         out.push_back(static_cast<char>(cp));
     } else if (cp < 0x800) {
@@ -139,6 +137,8 @@ void AppendUtf8(std::string& out, unsigned cp) {
         out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
     }
 }
+
+namespace {
 
 bool HasUtf16Mark(std::string_view bytes) {
     return bytes.size() >= 2 && ((bytes[0] == '\xFF' && bytes[1] == '\xFE') ||

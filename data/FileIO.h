@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -94,4 +95,6 @@ bool IsTempFileName(std::string_view name);
 std::string DecodeFileText(std::string bytes, bool* cutAtNul = nullptr);
 
 bool IsValidUtf8(std::string_view s);
+// Appends the UTF-8 form of code point `cp`.
+void AppendUtf8(std::string& out, std::uint32_t cp);
 std::string Cp1252ToUtf8(std::string_view s);
