@@ -1,5 +1,5 @@
 #include "app/AutoSaver.h"
-#include "app/Common.h"
+#include "common/Common.h"
 
 #include <QCoreApplication>
 #include <QEvent>

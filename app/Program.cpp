@@ -1,6 +1,6 @@
 #include "app/Program.h"
 #include "app/AutoSaver.h"
-#include "app/Common.h"
+#include "common/Common.h"
 #include "data/FormatSettings.h"
 #include "forms/Form_Main.h"
 #include "forms/Resources.h"

@@ -5,7 +5,7 @@
 // platform; the first opening in the process, which loads fonts, style and
 // icons, is printed before the repeated runs.
 
-#include "app/Common.h"
+#include "common/Common.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

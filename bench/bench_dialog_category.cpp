@@ -2,7 +2,7 @@
 // categories: created, filled, laid out, shown and painted under the offscreen
 // platform. The first opening in the process is printed before the repeated runs.
 
-#include "app/Common.h"
+#include "common/Common.h"
 #include "bench/DialogBench.h"
 #include "forms/Form_Category.h"
 

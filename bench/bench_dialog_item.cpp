@@ -2,7 +2,7 @@
 // an item and the category list, laid out, shown and painted under the
 // offscreen platform. The first opening in the process is printed first.
 
-#include "app/Common.h"
+#include "common/Common.h"
 #include "bench/DialogBench.h"
 #include "forms/Form_Item.h"
 

@@ -3,7 +3,7 @@
 // and painted under the offscreen platform. The first opening in the process
 // is printed before the repeated runs.
 
-#include "app/Common.h"
+#include "common/Common.h"
 #include "bench/DialogBench.h"
 #include "forms/Form_About.h"
 #include "forms/Form_Main.h"

@@ -3,7 +3,7 @@
 // process (fonts, style and icons loaded on first use) is printed before the
 // repeated runs.
 
-#include "app/Common.h"
+#include "common/Common.h"
 #include "bench/DialogBench.h"
 #include "data/DateTime.h"
 #include "forms/Form_DueBy.h"

@@ -4,12 +4,12 @@
 // the list column), and the parts alone. Titles of 10 to 60 characters; 20
 // categories, one of them hidden. Runs under the offscreen platform.
 
-#include "app/Common.h"
+#include "common/Common.h"
 #include "data/ExchangeFile.h"
 #include "forms/Form_Main.h"
-#include "view/Class_ItemsPanel.h"
-#include "view/ListExchange.h"
-#include "view/ListFilter.h"
+#include "widgets/Class_ItemsPanel.h"
+#include "model/ListExchange.h"
+#include "model/ListFilter.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -1,13 +1,13 @@
-// Filters and sorting on 100,000 items: the rules alone (view/ListFilter,
-// view/ListSort) and the whole commands of the main window, which also
+// Filters and sorting on 100,000 items: the rules alone (model/ListFilter,
+// model/ListSort) and the whole commands of the main window, which also
 // rebuild the list column. Titles of 10 to 60 characters; priorities,
 // progress values, dates and categories with many repeats; 20 categories, one
 // of them hidden. Runs under the offscreen platform.
 
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Main.h"
-#include "view/ListFilter.h"
-#include "view/ListSort.h"
+#include "model/ListFilter.h"
+#include "model/ListSort.h"
 
 #include <QAction>
 #include <QApplication>

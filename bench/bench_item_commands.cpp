@@ -3,11 +3,11 @@
 // deleting one near the top, each followed by the column's repaint. Each is
 // one panel operation; a rebuild of the column would cost far more.
 
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Main.h"
 #include "platform/AutoStart.h"
 #include "platform/TrayIcon.h"
-#include "view/Class_ItemsPanel.h"
+#include "widgets/Class_ItemsPanel.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // does), updating one item, one scroll step with its repaint, a full repaint,
 // and the memory each item costs. Runs under the offscreen platform.
 
-#include "view/Class_FontData.h"
-#include "view/Class_ItemsPanel.h"
+#include "widgets/Class_FontData.h"
+#include "widgets/Class_ItemsPanel.h"
 
 #include <QApplication>
 #include <QImage>

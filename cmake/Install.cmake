@@ -15,7 +15,7 @@ target_compile_definitions(tickwell_platform PRIVATE
   TICKWELL_MANUAL_FROM_BINDIR="${TICKWELL_MANUAL_FROM_BINDIR}")
 # The bin folders an installation puts the program into: it keeps no data
 # there. Only the unit that picks the data folder depends on them.
-set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/app/Common.cpp APPEND PROPERTY COMPILE_DEFINITIONS
+set_property(SOURCE ${CMAKE_CURRENT_SOURCE_DIR}/common/Common.cpp APPEND PROPERTY COMPILE_DEFINITIONS
   TICKWELL_INSTALL_BINDIR="${CMAKE_INSTALL_FULL_BINDIR}"
   TICKWELL_PACKAGE_BINDIR="${CPACK_PACKAGING_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}")
 

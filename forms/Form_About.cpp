@@ -1,8 +1,8 @@
 #include "forms/Form_About.h"
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Resources.h"
 #include "ui_Form_About.h"
-#include "view/MessageFormat.h"
+#include "model/MessageFormat.h"
 
 #include <QIcon>
 #include <QLabel>

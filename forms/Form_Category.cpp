@@ -1,5 +1,5 @@
 #include "forms/Form_Category.h"
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Msg.h"
 #include "ui_Form_Category.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/Class_ActionModalForm.h"
-#include "view/CategoryRules.h"
+#include "model/CategoryRules.h"
 
 #include <memory>
 #include <string>

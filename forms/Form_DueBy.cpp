@@ -1,5 +1,5 @@
 #include "forms/Form_DueBy.h"
-#include "app/Common.h"
+#include "common/Common.h"
 #include "data/DateTime.h"
 #include "ui_Form_DueBy.h"
 

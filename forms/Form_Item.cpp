@@ -1,9 +1,9 @@
 #include "forms/Form_Item.h"
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Msg.h"
 #include "ui_Form_Item.h"
-#include "view/CategoryRules.h"
-#include "view/MessageFormat.h"
+#include "model/CategoryRules.h"
+#include "model/MessageFormat.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "forms/Form_Main.h"
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/ClickLabel.h"
 #include "forms/Form_DueBy.h"
 #include "forms/GlyphImage.h"
@@ -7,8 +7,8 @@
 #include "platform/AutoStart.h"
 #include "platform/DesktopWindow.h"
 #include "platform/TrayIcon.h"
-#include "view/Class_ItemsPanel.h"
-#include "view/ListTexts.h"
+#include "widgets/Class_ItemsPanel.h"
+#include "model/ListTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>

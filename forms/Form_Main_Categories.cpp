@@ -1,9 +1,9 @@
 // The categories command of the main window.
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Category.h"
 #include "forms/Form_Main.h"
-#include "view/Class_ItemsPanel.h"
-#include "view/ListTexts.h"
+#include "widgets/Class_ItemsPanel.h"
+#include "model/ListTexts.h"
 
 void TFrmMain::SpdBtnCategClick() {
     TCategoryIdSet shownAgain;

@@ -1,13 +1,13 @@
 // The "Import / Export" commands of the main window: exchange files and the
-// text export. The rules live in data/ExchangeFile and view/ListExchange;
+// text export. The rules live in data/ExchangeFile and model/ListExchange;
 // the file choosers come from platform/FileDialogs.
 
-#include "app/Common.h"
+#include "common/Common.h"
 #include "data/ExchangeFile.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
 #include "platform/FileDialogs.h"
-#include "view/ListExchange.h"
+#include "model/ListExchange.h"
 
 #include <QAction>
 #include <QFile>

@@ -1,11 +1,11 @@
 // The filter and sort commands of the main window. The rules live in
-// view/ListFilter and view/ListSort; these handlers apply them to the current
+// model/ListFilter and model/ListSort; these handlers apply them to the current
 // list and rebuild the column.
 
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Main.h"
-#include "view/ListFilter.h"
-#include "view/ListSort.h"
+#include "model/ListFilter.h"
+#include "model/ListSort.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,5 +1,5 @@
 // The help and link commands that the extras menu and the tray menu share.
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_About.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Tour.h"

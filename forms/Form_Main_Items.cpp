@@ -1,13 +1,13 @@
 // The item commands of the main window: add, edit and delete. Each keeps
 // CurList in step with ToDoList and changes the column by one panel.
 
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Item.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
-#include "view/CategoryRules.h"
-#include "view/Class_ItemsPanel.h"
-#include "view/ListTexts.h"
+#include "model/CategoryRules.h"
+#include "widgets/Class_ItemsPanel.h"
+#include "model/ListTexts.h"
 
 #include <memory>
 

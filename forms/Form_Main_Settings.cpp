@@ -1,4 +1,4 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "data/Themes.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Settings.h"

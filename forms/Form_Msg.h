@@ -1,7 +1,7 @@
 #pragma once
 
 #include "forms/Class_ModalForm.h"
-#include "view/MessageFormat.h"
+#include "model/MessageFormat.h"
 
 #include <QStringList>
 

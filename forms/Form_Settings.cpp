@@ -1,13 +1,13 @@
 #include "forms/Form_Settings.h"
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/ChooserLabel.h"
 #include "forms/Form_Msg.h"
 #include "forms/GlyphImage.h"
 #include "forms/WinDialogs.h"
 #include "platform/LocaleData.h"
 #include "ui_Form_Settings.h"
-#include "view/Class_FontData.h"
-#include "view/SettingsTexts.h"
+#include "widgets/Class_FontData.h"
+#include "model/SettingsTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -1,5 +1,5 @@
 #include "forms/Form_Tour.h"
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
 #include "forms/Resources.h"

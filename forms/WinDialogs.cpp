@@ -1,8 +1,8 @@
 #include "forms/WinDialogs.h"
-#include "app/Common.h"
+#include "common/Common.h"
 #include "platform/Choosers.h"
-#include "view/Class_FontData.h"
-#include "view/SettingsTexts.h"
+#include "widgets/Class_FontData.h"
+#include "model/SettingsTexts.h"
 
 #include <QFontInfo>
 

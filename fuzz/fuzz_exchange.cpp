@@ -3,7 +3,7 @@
 // items it brings get identifiers that no other item has.
 #include "data/ExchangeFile.h"
 #include "data/FileIO.h"
-#include "view/ListExchange.h"
+#include "model/ListExchange.h"
 
 #include <cstdint>
 #include <cstdlib>

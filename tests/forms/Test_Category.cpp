@@ -1,4 +1,4 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Category.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Main.h"
@@ -6,7 +6,7 @@
 #include "platform/AutoStart.h"
 #include "platform/TrayIcon.h"
 #include "tests/support/DialogTestKit.h"
-#include "view/Class_ItemsPanel.h"
+#include "widgets/Class_ItemsPanel.h"
 
 #include <QCheckBox>
 #include <QLabel>

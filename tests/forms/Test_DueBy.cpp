@@ -1,4 +1,4 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "data/DateTime.h"
 #include "forms/Form_DueBy.h"
 #include "tests/support/DialogTestKit.h"

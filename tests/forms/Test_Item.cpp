@@ -1,4 +1,4 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Item.h"
 #include "forms/Form_Msg.h"
 #include "platform/HelpViewer.h"

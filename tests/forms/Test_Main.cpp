@@ -1,11 +1,11 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/ClickLabel.h"
 #include "forms/Form_Main.h"
 #include "platform/AutoStart.h"
 #include "platform/DesktopWindow.h"
 #include "platform/HelpViewer.h"
 #include "platform/TrayIcon.h"
-#include "view/Class_ItemsPanel.h"
+#include "widgets/Class_ItemsPanel.h"
 
 #include <QMenu>
 #include <QTemporaryDir>

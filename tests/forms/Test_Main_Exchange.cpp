@@ -1,11 +1,11 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
 #include "platform/AutoStart.h"
 #include "platform/FileDialogs.h"
 #include "platform/TrayIcon.h"
 #include "tests/support/DialogTestKit.h"
-#include "view/Class_ItemsPanel.h"
+#include "widgets/Class_ItemsPanel.h"
 
 #include <QAction>
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "data/Themes.h"
 #include "forms/Form_About.h"
 #include "forms/Form_Main.h"

@@ -1,4 +1,4 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Item.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
@@ -6,7 +6,7 @@
 #include "platform/HelpViewer.h"
 #include "platform/TrayIcon.h"
 #include "tests/support/DialogTestKit.h"
-#include "view/Class_ItemsPanel.h"
+#include "widgets/Class_ItemsPanel.h"
 
 #include <QCheckBox>
 #include <QComboBox>

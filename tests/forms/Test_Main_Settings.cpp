@@ -1,4 +1,4 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/ChooserLabel.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
@@ -7,7 +7,7 @@
 #include "platform/Choosers.h"
 #include "platform/TrayIcon.h"
 #include "tests/support/DialogTestKit.h"
-#include "view/Class_ItemsPanel.h"
+#include "widgets/Class_ItemsPanel.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

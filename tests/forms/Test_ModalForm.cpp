@@ -1,4 +1,4 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Class_ActionModalForm.h"
 #include "forms/Form_Msg.h"
 #include "tests/support/DialogTestKit.h"

@@ -1,4 +1,4 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "data/DateTime.h"
 #include "forms/ChooserLabel.h"
 #include "forms/Form_Msg.h"

@@ -1,4 +1,4 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
 #include "forms/Form_Tour.h"

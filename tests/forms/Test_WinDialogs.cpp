@@ -1,7 +1,7 @@
-#include "app/Common.h"
+#include "common/Common.h"
 #include "forms/WinDialogs.h"
 #include "tests/support/DialogTestKit.h"
-#include "view/SettingsTexts.h"
+#include "model/SettingsTexts.h"
 
 #include <QColorDialog>
 #include <QComboBox>

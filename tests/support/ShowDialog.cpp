@@ -1,6 +1,6 @@
 // Opens one of the program's dialogs with sample content on the real display,
 // for tools/screenshot.sh. Usage: show_dialog NAME
-#include "app/Common.h"
+#include "common/Common.h"
 #include "data/DateTime.h"
 #include "forms/Form_About.h"
 #include "forms/Form_Category.h"

@@ -1,8 +1,0 @@
-#include "app/Common.h"
-#include "data/DateFormat.h"
-#include "platform/LocaleData.h"
-
-std::string FormatItemDate(double dateTime) {
-    return FormatDateTime(Settings ? Settings->DateTimeFormat : std::string(), dateTime,
-                          SystemDateLocaleData());
-}

@@ -1,0 +1,120 @@
+#include "model/CategoryRules.h"
+#include "model/MessageFormat.h"
+
+#include <algorithm>
+
+TCategoryNameProblem FindCategoryNameProblem(const std::string& text,
+                                             const std::vector<std::string>& names,
+                                             const TSameName& same) {
+    const std::string name = TrimText(text);
+    if (name.empty())
+        return TCategoryNameProblem::Empty;
+    for (const std::string& other : names)
+        if (same(name, TrimText(other)))
+            return TCategoryNameProblem::Duplicate;
+    return TCategoryNameProblem::None;
+}
+
+int NewCategoryID(const TCategoryList& categories, const TToDoList& items) {
+    std::vector<int> taken;
+    taken.reserve(static_cast<size_t>(2 * categories.Count() + items.Count()));
+    for (int i = 0; i < categories.Count(); ++i) {
+        taken.push_back(categories.CategoryAt(i)->ID);
+        taken.push_back(categories.CategoryAt(i)->ParentID);
+    }
+    for (int i = 0; i < items.Count(); ++i)
+        taken.push_back(items.ItemAt(i)->CategoryID);
+    std::sort(taken.begin(), taken.end());
+    int id = 0;
+    for (int value : taken) {
+        if (value > id)
+            break;
+        if (value == id)
+            ++id;
+    }
+    return id;
+}
+
+std::string CategoryEntryText(const TCategoryList& categories, int position) {
+    std::vector<int> chain; // positions, from the category itself upward
+    for (int p = position; p >= 0;) {
+        if (std::find(chain.begin(), chain.end(), p) != chain.end())
+            break;
+        chain.push_back(p);
+        const int parent = categories.CategoryAt(p)->ParentID;
+        p = parent == -1 ? -1 : categories.IndexOfID(parent);
+    }
+    std::string text;
+    for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+        if (!text.empty())
+            text += " > ";
+        text += categories.CategoryAt(*it)->Name;
+    }
+    return text;
+}
+
+int DeleteCategoryAt(TCategoryList& categories, int position, TToDoList& items) {
+    const int id = categories.CategoryAt(position)->ID;
+    int parent = categories.CategoryAt(position)->ParentID;
+    categories.DeleteAt(position);
+    // A parent that is gone would leave the items pointing nowhere, to be
+    // taken over by whichever category later gets that identifier.
+    if (parent != -1 && !categories.FindCategory(parent))
+        parent = -1;
+    int moved = 0;
+    for (int i = 0; i < items.Count(); ++i) {
+        TToDoItem* item = items.ItemAt(i);
+        if (item->CategoryID == id) {
+            item->CategoryID = parent;
+            ++moved;
+        }
+    }
+    return moved;
+}
+
+TCategoryIdSet ApplyShownStates(TCategoryList& categories, const std::vector<bool>& checked) {
+    TCategoryIdSet shownAgain;
+    const int count = std::min(categories.Count(), static_cast<int>(checked.size()));
+    for (int i = 0; i < count; ++i) {
+        TCategoryItem* category = categories.CategoryAt(i);
+        const bool shown = checked[static_cast<size_t>(i)];
+        if (!category->Shown && shown)
+            shownAgain.insert(category->ID);
+        category->Shown = shown;
+    }
+    return shownAgain;
+}
+
+bool UpdateCurListForCategories(TToDoList& cur, const TToDoList& all,
+                                const TCategoryIdSet& shownAgain, const TSettings& settings,
+                                const TCategoryList& categories) {
+    std::vector<TRecord*> before;
+    before.reserve(static_cast<size_t>(cur.Count()));
+    for (int i = 0; i < cur.Count(); ++i)
+        before.push_back(cur.Get(i));
+
+    // Rebuilt rather than deleted from one by one: the list may be long.
+    std::vector<TRecord*> after;
+    after.reserve(before.size());
+    std::unordered_set<const TRecord*> held;
+    for (TRecord* record : before) {
+        if (IsItemCategoryShown(*static_cast<TToDoItem*>(record), settings, categories)) {
+            after.push_back(record);
+            held.insert(record);
+        }
+    }
+    if (!shownAgain.empty()) {
+        for (int i = 0; i < all.Count(); ++i) {
+            TToDoItem* item = all.ItemAt(i);
+            if (shownAgain.count(item->CategoryID) && held.insert(item).second)
+                after.push_back(item);
+        }
+    }
+    if (after == before)
+        return false;
+    cur.Clear();
+    cur.Reserve(static_cast<int>(after.size()));
+    for (TRecord* record : after)
+        cur.Add(record);
+    return true;
+}

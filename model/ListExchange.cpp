@@ -1,0 +1,123 @@
+#include "model/ListExchange.h"
+#include "data/ExchangeFile.h"
+#include "model/ListFilter.h"
+
+#include <vector>
+
+void TakeLoadedItems(TToDoList& loaded, bool append, TToDoList& all, TToDoList& cur,
+                     const TSettings& settings, const TCategoryList& categories) {
+    if (!append) {
+        cur.Clear();
+        all.ClearAll();
+    }
+    const std::vector<int> ids = NextFreeIDs(all, loaded.Count());
+    all.Reserve(all.Count() + loaded.Count());
+    std::vector<TRecord*> records = loaded.ReleaseAll();
+    for (size_t i = 0; i < records.size(); ++i) {
+        auto* item = static_cast<TToDoItem*>(records[i]);
+        item->ID = ids[i];
+        all.Add(item);
+        if (IsItemCategoryShown(*item, settings, categories))
+            cur.Add(item);
+    }
+}
+
+namespace {
+
+bool EndsWithNoCase(std::string_view text, std::string_view suffix) {
+    if (text.size() < suffix.size())
+        return false;
+    text.remove_prefix(text.size() - suffix.size());
+    for (size_t i = 0; i < suffix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'A' && c <= 'Z')
+            c = static_cast<char>(c - 'A' + 'a');
+        if (c != suffix[i])
+            return false;
+    }
+    return true;
+}
+
+// Each line break (CR LF, CR or LF) becomes one blank.
+std::string OneLine(std::string_view text) {
+    std::string line;
+    line.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            line += ' ';
+        } else {
+            line += text[i];
+        }
+    }
+    return line;
+}
+
+// The characters that Markdown could read as formatting are escaped, so the
+// rendered text is the text as typed.
+void AppendMarkdown(std::string& out, std::string_view text) {
+    for (char c : OneLine(text)) {
+        switch (c) {
+        case '\\':
+        case '`':
+        case '*':
+        case '_':
+        case '[':
+        case ']':
+        case '<':
+        case '>':
+        case '~':
+        case '&':
+        case '#':
+        case '|':
+            out += '\\';
+            break;
+        default:
+            break;
+        }
+        out += c;
+    }
+}
+
+} // namespace
+
+TExportFormat ExportFormatFor(std::string_view path, TExportFormat chosen) {
+    if (EndsWithNoCase(path, ".md"))
+        return TExportFormat::Markdown;
+    if (EndsWithNoCase(path, ".txt"))
+        return TExportFormat::Text;
+    return chosen;
+}
+
+std::string ExportListText(const TToDoList& list, TExportFormat format,
+                           const TItemTextContext& context) {
+    std::string out;
+    std::vector<std::string> lines;
+    for (int i = 0; i < list.Count(); ++i) {
+        const TToDoItem& item = *list.ItemAt(i);
+        BuildItemLines(item, lines, context);
+        if (format == TExportFormat::Text) {
+            if (i > 0)
+                out += '\n';
+            out += OneLine(item.Title);
+            out += '\n';
+            for (const std::string& line : lines) {
+                out += OneLine(line);
+                out += '\n';
+            }
+        } else {
+            out += item.Progress >= 100 ? "- [x]" : "- [ ]";
+            if (!item.Title.empty())
+                out += ' ';
+            AppendMarkdown(out, item.Title);
+            out += '\n';
+            for (const std::string& line : lines) {
+                out += "  - ";
+                AppendMarkdown(out, line);
+                out += '\n';
+            }
+        }
+    }
+    return out;
+}

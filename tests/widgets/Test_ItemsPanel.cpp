@@ -1,0 +1,337 @@
+// The list column: stacking, scrolling, the bottom gap, the panel operations
+// and the six events, with metrics the test sets.
+
+#include "widgets/Class_ItemsPanel.h"
+
+#include "tests/support/FakeTextMeasure.h"
+
+#include <QtTest>
+
+#include <utility>
+
+namespace {
+
+using TLines = std::vector<std::string>;
+
+struct TEvent {
+    std::string Name;
+    int Index;
+    int ID;
+    bool operator==(const TEvent& o) const {
+        return Name == o.Name && Index == o.Index && ID == o.ID;
+    }
+};
+
+QPoint Centre(const QRect& r) {
+    return QPoint(r.left() + r.width() / 2, r.top() + r.height() / 2);
+}
+
+} // namespace
+
+class TestItemsPanel : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() {
+        Measure = TFakeTextMeasure{};
+        Events.clear();
+        Column = std::make_unique<TItemsPanel>(nullptr, &Measure);
+        Column->resize(218, 200);
+        Column->show();
+        QVERIFY(QTest::qWaitForWindowExposed(Column.get()));
+    }
+    void cleanup() { Column.reset(); }
+
+    void stacksPanelsWithTheItemSpacing() {
+        Column->SetItemSpacing(8);
+        AddTall(1, 34);
+        AddTall(2, 54);
+        AddTall(3, 24); // panels 40, 60 and 30 high
+        QCOMPARE(Column->ItemRect(0), QRect(0, 0, 218, 40));
+        QCOMPARE(Column->ItemRect(1).top(), 48);
+        QCOMPARE(Column->ItemRect(2).top(), 116);
+        QCOMPARE(Column->Count(), 3);
+        QCOMPARE(Column->ItemID(1), 2);
+    }
+
+    void scrollsInStepsOfTenUntilAnEnd() {
+        AddTall(1, 150);
+        QVERIFY(!Column->Scroll(true));
+        QVERIFY(!Column->Scroll(false)); // the content fits
+        AddTall(2, 43);                  // ends at 205 in a column 200 high
+        QVERIFY(Column->Scroll(false));
+        QCOMPARE(Column->ScrollTop(), -10);
+        QCOMPARE(Column->ContentBottom(), 195);
+        QVERIFY(!Column->Scroll(false));
+        QVERIFY(Column->Scroll(true));
+        QCOMPARE(Column->ScrollTop(), 0);
+        QVERIFY(!Column->Scroll(true));
+    }
+
+    void aTallerColumnClosesTheGapBelowTheContent() {
+        Column->resize(218, 150);
+        AddTall(1, 94);
+        AddTall(2, 104); // ends at 210
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(Column->Scroll(false));
+        QCOMPARE(Column->ContentBottom(), 180);
+        Column->resize(218, 200);
+        QCOMPARE(Column->ScrollTop(), -10);
+        Column->resize(218, 400);
+        QCOMPARE(Column->ScrollTop(), 0);
+    }
+
+    void deletingTheFirstPanelKeepsTheScrollPosition() {
+        for (int id = 1; id <= 4; ++id)
+            AddTall(id, 94);
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(Column->Scroll(false));
+        Column->Delete(0);
+        QCOMPARE(Column->ScrollTop(), -40);
+        QCOMPARE(Column->ItemRect(0).top(), -40);
+        QCOMPARE(Column->ItemID(0), 2);
+        // No gap closing on a delete: the end may now lie above the bottom.
+        Column->Delete(2);
+        Column->Delete(1);
+        QCOMPARE(Column->ScrollTop(), -40);
+        QCOMPARE(Column->ContentBottom(), 60);
+    }
+
+    void insertingFirstScrollsBackToTheTop() {
+        for (int id = 1; id <= 4; ++id)
+            AddTall(id, 94);
+        QVERIFY(Column->Scroll(false));
+        QVERIFY(Column->Scroll(false));
+        Column->Insert(0, 9, "new", 0, 0, true, false, {});
+        QCOMPARE(Column->ScrollTop(), 0);
+        QCOMPARE(Column->ItemID(0), 9);
+        QCOMPARE(Column->ItemRect(1).top(), 22);
+        QCOMPARE(Column->ItemRect(2).top(), 122);
+
+        Column->Insert(50, 10, "appended", 0, 0, true, false, {});
+        QCOMPARE(Column->Count(), 6);
+        QCOMPARE(Column->ItemID(5), 10);
+    }
+
+    void addingReportsBothBarsOfTheNewPanel() {
+        BindEvents();
+        Column->Add(5, "a", 10, 20, true, false, {});
+        Column->Insert(0, 6, "b", 30, 40, true, false, {});
+        QCOMPARE(
+            Events,
+            (std::vector<TEvent>{
+                {"progress", 0, 5}, {"priority", 0, 5}, {"progress", 0, 6}, {"priority", 0, 6}}));
+        QCOMPARE(Column->ItemProgress(1), 10);
+        QCOMPARE(Column->ItemPriority(0), 40);
+    }
+
+    void eventsCarryThePanelsIndexAtTheTimeOfThePress() {
+        for (int id = 10; id <= 12; ++id)
+            Column->Add(id, "Title", 0, 0, false, false, {});
+        BindEvents();
+        Column->Delete(0);
+        QTest::mousePress(Column.get(), Qt::LeftButton, {},
+                          Centre(Column->PartRect(1, TPanelPart::EditGlyph)));
+        QTest::mousePress(Column.get(), Qt::LeftButton, {},
+                          Centre(Column->PartRect(0, TPanelPart::HighlightGlyph)));
+        QTest::mousePress(Column.get(), Qt::LeftButton, {},
+                          Centre(Column->PartRect(1, TPanelPart::ExpandFoldGlyph)));
+        QTest::mousePress(Column.get(), Qt::LeftButton, {},
+                          Centre(Column->PartRect(0, TPanelPart::DeleteGlyph)));
+        QCOMPARE(Events,
+                 (std::vector<TEvent>{
+                     {"edit", 1, 12}, {"highlight", 0, 11}, {"expand", 1, 12}, {"delete", 0, 11}}));
+    }
+
+    void pressesAwayFromBarsAndGlyphsDoNothing() {
+        Column->SetLineSpacing(3);
+        Column->SetItemSpacing(8);
+        Column->Add(1, "Title", 0, 0, true, false, {"field"});
+        Column->Add(2, "Title", 0, 0, true, false, {"field"});
+        BindEvents();
+        const int gap = Column->ItemRect(0).bottom() + 3;
+        for (QPoint pos : {QPoint(10, 5), QPoint(53, 24), QPoint(120, 24), QPoint(170, 24),
+                           QPoint(10, 40), QPoint(10, gap), QPoint(10, 190)})
+            QTest::mousePress(Column.get(), Qt::LeftButton, {}, pos);
+        QCOMPARE(Events.size(), 0u);
+        QCOMPARE(Column->ItemProgress(0), 0);
+    }
+
+    void handlersMayChangeTheColumnDuringTheirEvent() {
+        // What the window's delete command does: the panel goes inside its event.
+        Column->OnDeleteClick = [](TItemsPanel* sender, int index, int) { sender->Delete(index); };
+        Column->Add(1, "a", 0, 0, true, false, {});
+        Column->Add(2, "b", 0, 0, true, false, {});
+        QTest::mousePress(Column.get(), Qt::RightButton, {},
+                          Centre(Column->PartRect(0, TPanelPart::DeleteGlyph)));
+        QCOMPARE(Column->Count(), 1);
+        QCOMPARE(Column->ItemID(0), 2);
+
+        // Even while the panel is being filled.
+        Column->OnProgressChange = [](TItemsPanel* sender, int index, int) {
+            sender->Delete(index);
+        };
+        Column->Add(3, "c", 0, 0, true, false, {"line"});
+        QCOMPARE(Column->Count(), 1);
+        QCOMPARE(Column->ItemID(0), 2);
+
+        // A panel that moves while it is filled is still filled completely.
+        bool inserted = false;
+        Column->OnProgressChange = [&](TItemsPanel* sender, int, int) {
+            if (!std::exchange(inserted, true))
+                sender->Insert(0, 9, "first", 0, 0, true, false, {});
+        };
+        Column->Add(4, "d", 10, 20, true, false, {"line"});
+        QCOMPARE(Column->Count(), 3);
+        QCOMPARE(Column->ItemID(0), 9);
+        QCOMPARE(Column->ItemID(2), 4);
+        QCOMPARE(Column->ItemPriority(2), 20);
+        QCOMPARE(Column->Panel(2)->Lines(), TLines{"line"});
+    }
+
+    void updateItemWithALongerTitleMovesLowerPanelsDown() {
+        Column->Add(1, "short", 0, 0, false, false, {});
+        Column->Add(2, "next", 0, 0, false, false, {});
+        QCOMPARE(Column->ItemRect(1).top(), 22);
+        BindEvents();
+        // 41 characters: two lines in 218 pixels.
+        Column->UpdateItem(0, "a much longer title that will surely wrap", 60, 70, true, {"x"});
+        QCOMPARE(Column->ItemRect(1).top(), 38);
+        QCOMPARE(Column->Panel(0)->Title(), "a much longer title that will surely wrap");
+        QCOMPARE(Column->Panel(0)->Highlighted(), true);
+        QCOMPARE(Column->Panel(0)->Lines(), TLines{"x"});
+        QCOMPARE(Events, (std::vector<TEvent>{{"progress", 0, 1}, {"priority", 0, 1}}));
+    }
+
+    void foldingMovesLowerPanelsUpAndClosesTheGap() {
+        Column->SetLineSpacing(3);
+        Column->SetItemSpacing(8);
+        for (int id = 1; id <= 3; ++id)
+            Column->Add(id, "Title", 0, 0, true, false, {"one", "two", "three"});
+        for (int i = 0; i < 6; ++i)
+            QVERIFY(Column->Scroll(false));
+        QCOMPARE(Column->ContentBottom(), 193);
+        Column->SetExpanded(0, false);
+        QCOMPARE(Column->Panel(0)->Expanded(), false);
+        QCOMPARE(Column->ScrollTop(), -2);
+        QCOMPARE(Column->ItemRect(1).top(), 34);
+        Column->SetExpanded(0, false); // unchanged: nothing moves
+        QCOMPARE(Column->ItemRect(1).top(), 34);
+    }
+
+    void settersActOnlyOnAChange() {
+        Column->SetLineSpacing(3);
+        Column->Add(1, "Title", 0, 0, true, false, {"a", "b"});
+        Column->Add(2, "Title", 0, 0, true, false, {});
+        QCOMPARE(Column->ItemRect(1).top(), 63);
+        Column->grab();
+        const int measured = Measure.Measures;
+
+        TFontData title = Column->TitleFont();
+        Column->SetTitleFont(title);
+        Column->SetLinesFont(Column->LinesFont());
+        Column->grab();
+        QCOMPARE(Measure.Measures, measured);
+
+        Measure.TitleLine = 20;
+        title.Height = -16;
+        Column->SetTitleFont(title);
+        QCOMPARE(Column->ItemRect(1).top(), 67);
+        Column->SetLineSpacing(4);
+        QCOMPARE(Column->ItemRect(1).top(), 72);
+        Column->SetHighlightColor(0x123456);
+        QCOMPARE(Column->HighlightColor(), 0x123456u);
+    }
+
+    void pendingLinesAreAskedOnlyForPanelsInView() {
+        Column->SetLineSpacing(3);
+        std::vector<int> asked;
+        Column->LineSource = [&asked](int index, int id, TLines& lines) {
+            asked.push_back(id);
+            lines = {"line of " + std::to_string(id) + " at " + std::to_string(index), "second"};
+        };
+        for (int id = 1; id <= 30; ++id)
+            Column->AddPending(id, "Title", 0, 0, true, false, 2);
+        // Two lines promised: the panels stand where eager ones would.
+        QCOMPARE(Column->ItemRect(1).top(), 63);
+        QVERIFY(asked.empty());
+        Column->grab();
+        QVERIFY(!asked.empty());
+        QVERIFY(asked.size() < 10);
+        QCOMPARE(asked.front(), 1);
+        const size_t painted = asked.size();
+        Column->grab(); // fetched once
+        QCOMPARE(asked.size(), painted);
+        QCOMPARE(Column->PanelLines(29), (TLines{"line of 30 at 29", "second"}));
+        QCOMPARE(asked.back(), 30);
+
+        // Settings changed: fetched anew, and a source that gives fewer lines
+        // than promised moves the panels below.
+        Column->SetLinesPending(0, 2);
+        Column->LineSource = [](int, int, TLines& lines) { lines = {"only"}; };
+        Column->grab();
+        QCOMPARE(Column->Panel(0)->Lines(), TLines{"only"});
+        QCOMPARE(Column->ItemRect(1).top(), 63 - 13 - 3); // one line and its spacing less
+        // Lines set directly are not asked for again.
+        Column->SetLines(1, {"given"});
+        QCOMPARE(Column->PanelLines(1), TLines{"given"});
+    }
+
+    void setHighlightedAndSetLinesChangeOnlyTheirPanel() {
+        Column->Add(1, "a", 0, 0, true, false, {"x"});
+        Column->Add(2, "b", 0, 0, true, false, {"y"});
+        Column->SetHighlighted(1, true);
+        QCOMPARE(Column->Panel(1)->Highlighted(), true);
+        QCOMPARE(Column->Panel(0)->Highlighted(), false);
+        Column->SetLines(0, {"x1", "x2"});
+        QCOMPARE(Column->Panel(0)->Lines(), (TLines{"x1", "x2"}));
+        QCOMPARE(Column->Panel(1)->Lines(), TLines{"y"});
+        QCOMPARE(Column->IndexOf(Column->Panel(1)), 1);
+        QCOMPARE(Column->IndexOf(nullptr), -1);
+        Column->Clear();
+        QCOMPARE(Column->Count(), 0);
+        QCOMPARE(Column->ScrollTop(), 0);
+    }
+
+    void paintsOnlyThePanelsInView() {
+        for (int id = 0; id < 10000; ++id)
+            Column->Add(id, "Item " + std::to_string(id), 50, 50, true, false,
+                        {"Deadline: 01/02/2024", "Due in 3 days", "Category: Home"});
+        QCOMPARE(Measure.Measures, 0);
+        Column->grab();
+        const int firstPaint = Measure.Measures;
+        QVERIFY(firstPaint > 0 && firstPaint <= 5);
+        for (int i = 0; i < 20; ++i)
+            QVERIFY(Column->Scroll(false));
+        Column->grab();
+        QVERIFY(Measure.Measures <= firstPaint + 5);
+    }
+
+private:
+    void AddTall(int id, int titleHeight) {
+        const std::string title = "h" + std::to_string(titleHeight);
+        Measure.Heights[title] = titleHeight;
+        Column->Add(id, title, 0, 0, true, false, {});
+    }
+    void BindEvents() {
+        auto record = [this](const char* name) {
+            return [this, name](TItemsPanel* sender, int index, int id) {
+                QCOMPARE(sender, Column.get());
+                Events.push_back({name, index, id});
+            };
+        };
+        Column->OnProgressChange = record("progress");
+        Column->OnPriorityChange = record("priority");
+        Column->OnEditClick = record("edit");
+        Column->OnDeleteClick = record("delete");
+        Column->OnExpandFoldClick = record("expand");
+        Column->OnHighlightClick = record("highlight");
+    }
+
+    TFakeTextMeasure Measure;
+    std::unique_ptr<TItemsPanel> Column;
+    std::vector<TEvent> Events;
+};
+
+QTEST_MAIN(TestItemsPanel)
+#include "Test_ItemsPanel.moc"

@@ -1,0 +1,426 @@
+#include "widgets/Class_ItemsPanel.h"
+
+#include "widgets/Class_FontData.h"
+
+#include <QCursor>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+
+#include <algorithm>
+#include <cmath>
+
+// --- TFontMeasure ---------------------------------------------------------
+
+TFontMeasure::TFontMeasure(const QFont& titleFont, const QFont& linesFont)
+    : FTitle(titleFont), FLines(linesFont) {}
+
+void TFontMeasure::SetFonts(const QFont& titleFont, const QFont& linesFont) {
+    FTitle = QFontMetrics(titleFont);
+    FLines = QFontMetrics(linesFont);
+}
+
+int TFontMeasure::TitleHeight(std::string_view title, int width) {
+    const QString text = QString::fromUtf8(title.data(), static_cast<int>(title.size()));
+    if (text.isEmpty())
+        return FTitle.height();
+    // The same flags as the painting, so both wrap alike.
+    const QRect bounds = FTitle.boundingRect(QRect(0, 0, std::max(width, 0), 1 << 24),
+                                             Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text);
+    return std::max(bounds.height(), FTitle.height());
+}
+
+// --- TItemsPanel ----------------------------------------------------------
+
+TItemsPanel::TItemsPanel(QWidget* parent, ITextMeasure* measure)
+    : QWidget(parent), FFontMeasure(FontFromData(FTitleFont), FontFromData(FLinesFont)),
+      FMeasure(measure ? measure : &FFontMeasure), FLayout(*FMeasure) {
+    // The column and its panels take the window's colour.
+    setAutoFillBackground(true);
+    setMouseTracking(true);
+    UpdateStyle();
+    FLayout.SetSize(width(), height());
+}
+
+TItemsPanel::~TItemsPanel() = default;
+
+void TItemsPanel::Add(int ID, const std::string& Title, int Progress, int Priority, bool Expanded,
+                      bool Highlighted, const TLines& Lines) {
+    Insert(Count(), ID, Title, Progress, Priority, Expanded, Highlighted, Lines);
+}
+
+void TItemsPanel::Insert(int Index, int ID, const std::string& Title, int Progress, int Priority,
+                         bool Expanded, bool Highlighted, const TLines& Lines) {
+    SyncSize();
+    const int index = FLayout.Insert(Index, std::make_unique<TItemPanel>(ID), Expanded);
+    update();
+    // Sets the bar values, so the column reports them for the new panel too.
+    UpdateItem(index, Title, Progress, Priority, Highlighted, Lines);
+}
+
+void TItemsPanel::AddPending(int ID, const std::string& Title, int Progress, int Priority,
+                             bool Expanded, bool Highlighted, int LineCount) {
+    SyncSize();
+    int index = FLayout.Insert(Count(), std::make_unique<TItemPanel>(ID), Expanded);
+    if (SetPanelValues(index, Title, Progress, Priority, Highlighted))
+        SetLinesPending(index, LineCount);
+}
+
+void TItemsPanel::UpdateItem(int Index, const std::string& Title, int Progress, int Priority,
+                             bool Highlighted, const TLines& Lines) {
+    if (!PanelAt(Index))
+        return;
+    SyncSize();
+    if (SetPanelValues(Index, Title, Progress, Priority, Highlighted))
+        SetPanelLines(Index, Lines);
+}
+
+bool TItemsPanel::SetPanelValues(int& index, const std::string& title, int progress, int priority,
+                                 bool highlighted) {
+    const TItemPanel* panel = PanelAt(index);
+    FLayout.SetTitle(index, title);
+    update();
+    // The handlers of the bar events may change the column: follow the panel to
+    // its new place, and stop if it is gone.
+    SetBarValue(index, TPanelPart::ProgressBar, progress);
+    if (!Relocate(index, panel))
+        return false;
+    SetBarValue(index, TPanelPart::PriorityBar, priority);
+    if (!Relocate(index, panel))
+        return false;
+    PanelAt(index)->FHighlighted = highlighted;
+    return true;
+}
+
+void TItemsPanel::Delete(int Index) {
+    SyncSize();
+    FLayout.Delete(Index);
+    update();
+}
+
+void TItemsPanel::Clear() {
+    FLayout.Clear();
+    update();
+}
+
+int TItemsPanel::IndexOf(const TItemPanel* Panel) const {
+    return FLayout.IndexOf(Panel);
+}
+
+void TItemsPanel::SetLines(int Index, const TLines& Lines) {
+    if (!PanelAt(Index))
+        return;
+    SyncSize();
+    SetPanelLines(Index, Lines);
+}
+
+void TItemsPanel::SetLinesPending(int Index, int LineCount) {
+    TItemPanel* panel = PanelAt(Index);
+    if (!panel)
+        return;
+    SyncSize();
+    panel->FLines.clear();
+    panel->FLinesPending = true;
+    FLayout.SetLineCount(Index, std::max(0, LineCount));
+    update();
+}
+
+TItemsPanel::TLines TItemsPanel::PanelLines(int Index) {
+    if (!PanelAt(Index))
+        return {};
+    FetchLines(Index);
+    return PanelAt(Index)->Lines();
+}
+
+bool TItemsPanel::FetchLines(int index) {
+    TItemPanel* panel = PanelAt(index);
+    if (!panel->FLinesPending)
+        return false;
+    panel->FLinesPending = false;
+    TLines lines;
+    if (LineSource) {
+        // A copy: the source may not reassign the member under our feet.
+        const TLineSource source = LineSource;
+        source(index, panel->ItemID(), lines);
+    }
+    panel = PanelAt(index);
+    if (!panel)
+        return true;
+    int before = panel->LineCount();
+    panel->SetLines(lines);
+    if (static_cast<int>(lines.size()) == before)
+        return false;
+    // Only then the column changes: an update() while painting would paint again.
+    FLayout.SetLineCount(index, static_cast<int>(lines.size()));
+    update();
+    return true;
+}
+
+void TItemsPanel::SetExpanded(int Index, bool Expanded) {
+    SyncSize();
+    FLayout.SetExpanded(Index, Expanded);
+    update();
+}
+
+void TItemsPanel::SetHighlighted(int Index, bool Highlighted) {
+    TItemPanel* panel = PanelAt(Index);
+    if (!panel || panel->FHighlighted == Highlighted)
+        return;
+    panel->FHighlighted = Highlighted;
+    update();
+}
+
+const TItemPanel* TItemsPanel::Panel(int Index) const {
+    return PanelAt(Index);
+}
+
+int TItemsPanel::ItemID(int Index) const {
+    const TItemPanel* panel = PanelAt(Index);
+    return panel ? panel->ItemID() : 0;
+}
+
+int TItemsPanel::ItemProgress(int Index) const {
+    const TItemPanel* panel = PanelAt(Index);
+    return panel ? panel->Progress() : 0;
+}
+
+int TItemsPanel::ItemPriority(int Index) const {
+    const TItemPanel* panel = PanelAt(Index);
+    return panel ? panel->Priority() : 0;
+}
+
+bool TItemsPanel::Scroll(bool Up) {
+    SyncSize();
+    if (!FLayout.Scroll(Up))
+        return false;
+    repaint();
+    // The content moved under a resting mouse.
+    if (underMouse())
+        UpdateCursor(mapFromGlobal(QCursor::pos()));
+    return true;
+}
+
+void TItemsPanel::SetItemSpacing(int spacing) {
+    FLayout.SetItemSpacing(spacing);
+    update();
+}
+
+void TItemsPanel::SetLineSpacing(int spacing) {
+    FLayout.SetLineSpacing(spacing);
+    update();
+}
+
+void TItemsPanel::SetTitleFont(const TFontData& font) {
+    if (font == FTitleFont)
+        return;
+    FTitleFont = font;
+    UpdateStyle();
+    FLayout.TitleFontChanged();
+    update();
+}
+
+void TItemsPanel::SetLinesFont(const TFontData& font) {
+    if (font == FLinesFont)
+        return;
+    FLinesFont = font;
+    UpdateStyle();
+    FLayout.LinesFontChanged();
+    update();
+}
+
+void TItemsPanel::SetHighlightColor(TColor color) {
+    if (color == FHighlightColor)
+        return;
+    FHighlightColor = color;
+    UpdateStyle();
+    update();
+}
+
+int TItemsPanel::ScrollTop() {
+    SyncSize();
+    return ClampToInt(FLayout.ScrollTop());
+}
+
+int TItemsPanel::ContentBottom() {
+    SyncSize();
+    return ClampToInt(FLayout.ContentBottom());
+}
+
+QRect TItemsPanel::ItemRect(int Index) {
+    if (!PanelAt(Index))
+        return {};
+    SyncSize();
+    return PanelRect(0, FLayout.Top(Index), width(), FLayout.Box(Index).Height);
+}
+
+QRect TItemsPanel::PartRect(int Index, TPanelPart part) {
+    if (!PanelAt(Index) || part == TPanelPart::None)
+        return {};
+    SyncSize();
+    const TPartSpan span = PartSpan(part);
+    return PanelRect(span.Left, FLayout.Top(Index) + FLayout.Box(Index).BarTop, span.Width,
+                     RankBarHeight);
+}
+
+int TItemsPanel::TitleHeight(int Index) {
+    SyncSize();
+    return FLayout.TitleHeight(Index);
+}
+
+bool TItemsPanel::event(QEvent* event) {
+    if (event->type() != QEvent::ToolTip)
+        return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const THit hit = HitTest(help->pos());
+    const QString hint = hit.Index >= 0 ? PanelAt(hit.Index)->Hint(hit.Part) : QString();
+    if (hint.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        // Tied to the part, so the hint goes when the mouse leaves it.
+        QToolTip::showText(help->globalPos(), hint, this, PartRect(hit.Index, hit.Part));
+    }
+    return true;
+}
+
+void TItemsPanel::paintEvent(QPaintEvent* event) {
+    SyncSize();
+    QPainter painter(this);
+    const QRect dirty = event->rect();
+    painter.setClipRect(dirty);
+    FStyle.Background = palette().color(backgroundRole());
+    FStyle.LineHeight = std::max(0, FMeasure->LineHeight());
+    std::vector<int> shown = FLayout.PanelsIn(dirty.top(), TPos(dirty.bottom()) + 1);
+    // Lines arrive as panels come into view. A source that gives another
+    // number of lines than promised moves the panels below: look again.
+    for (int round = 0; round < 3; ++round) {
+        bool moved = false;
+        for (int index : shown)
+            moved = FetchLines(index) || moved;
+        if (!moved)
+            break;
+        shown = FLayout.PanelsIn(dirty.top(), TPos(dirty.bottom()) + 1);
+    }
+    for (int index : shown)
+        PanelAt(index)->Paint(painter, FStyle, FLayout.Top(index), width(), FLayout.Box(index),
+                              FLayout.TitleHeight(index));
+}
+
+void TItemsPanel::mousePressEvent(QMouseEvent* event) {
+    // The column takes every press; only bars and glyphs react, to any button.
+    event->accept();
+    SyncSize();
+    const QPoint pos = event->position().toPoint();
+    const THit hit = HitTest(pos);
+    if (hit.Index < 0)
+        return;
+    const TItemPanel* panel = PanelAt(hit.Index);
+    switch (hit.Part) {
+    case TPanelPart::ProgressBar:
+    case TPanelPart::PriorityBar: {
+        const TPartSpan span = PartSpan(hit.Part);
+        if (const auto value = RankPressValue(pos.x() - span.Left, span.Width))
+            SetBarValue(hit.Index, hit.Part, *value);
+        break;
+    }
+    case TPanelPart::EditGlyph:
+        Raise(OnEditClick, hit.Index, panel);
+        break;
+    case TPanelPart::DeleteGlyph:
+        Raise(OnDeleteClick, hit.Index, panel);
+        break;
+    case TPanelPart::ExpandFoldGlyph:
+        Raise(OnExpandFoldClick, hit.Index, panel);
+        break;
+    case TPanelPart::HighlightGlyph:
+        Raise(OnHighlightClick, hit.Index, panel);
+        break;
+    case TPanelPart::None:
+        break;
+    }
+}
+
+void TItemsPanel::mouseMoveEvent(QMouseEvent* event) {
+    UpdateCursor(event->position().toPoint());
+    QWidget::mouseMoveEvent(event);
+}
+
+void TItemsPanel::resizeEvent(QResizeEvent* event) {
+    SyncSize();
+    QWidget::resizeEvent(event);
+}
+
+TItemPanel* TItemsPanel::PanelAt(int index) const {
+    return static_cast<TItemPanel*>(FLayout.Panel(index));
+}
+
+bool TItemsPanel::Relocate(int& index, const TItemPanel* panel) const {
+    if (PanelAt(index) != panel)
+        index = IndexOf(panel);
+    return index >= 0;
+}
+
+void TItemsPanel::Raise(const TItemsPanelEvent& event, int index, const TItemPanel* panel) {
+    if (!event)
+        return;
+    const TItemsPanelEvent handler = event; // the handler may reassign the event
+    handler(this, index, panel->ItemID());
+}
+
+void TItemsPanel::SetBarValue(int index, TPanelPart bar, int value) {
+    TItemPanel* panel = PanelAt(index);
+    if (bar == TPanelPart::ProgressBar)
+        panel->FProgress = value;
+    else
+        panel->FPriority = value;
+    update();
+    Raise(bar == TPanelPart::ProgressBar ? OnProgressChange : OnPriorityChange, index, panel);
+}
+
+void TItemsPanel::SetPanelLines(int index, const TLines& lines) {
+    PanelAt(index)->FLinesPending = false;
+    PanelAt(index)->SetLines(lines);
+    FLayout.SetLineCount(index, static_cast<int>(lines.size()));
+    update();
+}
+
+// Qt delivers a hidden widget's resize only when it is shown; the layout
+// follows the size at the next operation instead, so its limits are never stale.
+void TItemsPanel::SyncSize() {
+    if (width() != FLayout.Width() || height() != FLayout.Height())
+        FLayout.SetSize(width(), height());
+}
+
+TItemsPanel::THit TItemsPanel::HitTest(const QPoint& pos) {
+    SyncSize();
+    if (!rect().contains(pos))
+        return {};
+    const int index = FLayout.IndexAt(pos.y());
+    if (index < 0)
+        return {};
+    return {index, PanelPartAt(pos.x(), pos.y() - FLayout.Top(index), FLayout.Box(index).BarTop)};
+}
+
+void TItemsPanel::UpdateCursor(const QPoint& pos) {
+    const bool hand = HitTest(pos).Part != TPanelPart::None;
+    if (hand == FHandCursor)
+        return;
+    FHandCursor = hand;
+    if (hand)
+        setCursor(Qt::PointingHandCursor);
+    else
+        unsetCursor();
+}
+
+void TItemsPanel::UpdateStyle() {
+    FStyle.TitleFont = FontFromData(FTitleFont);
+    FStyle.TitleColor = ColorFromTColor(FTitleFont.Color);
+    FStyle.LinesFont = FontFromData(FLinesFont);
+    FStyle.LinesColor = ColorFromTColor(FLinesFont.Color);
+    FStyle.HighlightColor = ColorFromTColor(FHighlightColor);
+    FFontMeasure.SetFonts(FStyle.TitleFont, FStyle.LinesFont);
+    // The line height is taken when painting: measuring here would load the
+    // fonts before the window is even shown.
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+// The scrolling column of the list window. It holds one item panel per shown
+// item in display order, stacks them with ItemSpacing between them, scrolls in
+// steps of 10 pixels (it has no scroll bar: the window calls Scroll), and
+// reports presses on the panels' bars and glyphs through six events that carry
+// the panel's current index and its item's identifier.
+//
+// It is one widget: the panels are plain objects that it lays out lazily (see
+// TItemsLayout) and paints only where they are in view. It hit-tests presses,
+// the hand cursor and the hints itself and clips the panels at its edges.
+
+#include "data/Class_Settings.h"
+#include "widgets/Class_ItemPanel.h"
+#include "model/ItemsLayout.h"
+
+#include <QFontMetrics>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Measures with the column's fonts, the way the panels are painted.
+class TFontMeasure : public ITextMeasure {
+public:
+    TFontMeasure(const QFont& titleFont, const QFont& linesFont);
+    void SetFonts(const QFont& titleFont, const QFont& linesFont);
+
+    int TitleHeight(std::string_view title, int width) override;
+    int TitleLineHeight() override { return FTitle.height(); }
+    int LineHeight() override { return FLines.height(); }
+
+private:
+    QFontMetrics FTitle;
+    QFontMetrics FLines;
+};
+
+class TItemsPanel : public QWidget {
+    Q_OBJECT
+
+public:
+    using TItemsPanelEvent = std::function<void(TItemsPanel* Sender, int Index, int ID)>;
+    using TLines = std::vector<std::string>;
+    // Fills the lines of panel `Index` showing item `ID`.
+    using TLineSource = std::function<void(int Index, int ID, TLines& Lines)>;
+
+    // `measure`, when given, replaces the fonts' metrics (tests); it must
+    // outlive the column.
+    explicit TItemsPanel(QWidget* parent = nullptr, ITextMeasure* measure = nullptr);
+    ~TItemsPanel() override;
+
+    int Count() const { return FLayout.Count(); }
+
+    // The indexes are the panels' positions. An index out of range does nothing;
+    // Insert clamps it to 0..Count, so an index beyond the end appends.
+    void Add(int ID, const std::string& Title, int Progress, int Priority, bool Expanded,
+             bool Highlighted, const TLines& Lines);
+    void Insert(int Index, int ID, const std::string& Title, int Progress, int Priority,
+                bool Expanded, bool Highlighted, const TLines& Lines);
+    // Adds a panel of `LineCount` lines that are asked of LineSource only when
+    // the panel is painted or its lines are read: a long list then costs no
+    // texts for the panels never scrolled into view.
+    void AddPending(int ID, const std::string& Title, int Progress, int Priority, bool Expanded,
+                    bool Highlighted, int LineCount);
+    // Raises OnProgressChange and OnPriorityChange, as Add and Insert do.
+    void UpdateItem(int Index, const std::string& Title, int Progress, int Priority,
+                    bool Highlighted, const TLines& Lines);
+    void Delete(int Index);
+    void Clear();
+    int IndexOf(const TItemPanel* Panel) const;
+    void SetLines(int Index, const TLines& Lines);
+    // Forgets the panel's lines; LineSource gives its `LineCount` new ones when needed.
+    void SetLinesPending(int Index, int LineCount);
+    // The panel's lines, asked of LineSource first when pending.
+    TLines PanelLines(int Index);
+    void SetExpanded(int Index, bool Expanded);
+    void SetHighlighted(int Index, bool Highlighted);
+
+    const TItemPanel* Panel(int Index) const;
+    int ItemID(int Index) const;
+    int ItemProgress(int Index) const;
+    int ItemPriority(int Index) const;
+
+    // One step of 10 pixels with an immediate repaint; false at that end.
+    bool Scroll(bool Up);
+
+    int ItemSpacing() const { return FLayout.ItemSpacing(); }
+    void SetItemSpacing(int spacing);
+    int LineSpacing() const { return FLayout.LineSpacing(); }
+    void SetLineSpacing(int spacing);
+    const TFontData& TitleFont() const { return FTitleFont; }
+    void SetTitleFont(const TFontData& font);
+    const TFontData& LinesFont() const { return FLinesFont; }
+    void SetLinesFont(const TFontData& font);
+    TColor HighlightColor() const { return FHighlightColor; }
+    void SetHighlightColor(TColor color);
+
+    TItemsPanelEvent OnPriorityChange;
+    TItemsPanelEvent OnProgressChange;
+    TItemsPanelEvent OnDeleteClick;
+    TItemsPanelEvent OnExpandFoldClick;
+    TItemsPanelEvent OnHighlightClick;
+    TItemsPanelEvent OnEditClick;
+    TLineSource LineSource;
+
+    // Where things are, in the column's coordinates.
+    int ScrollTop();
+    int ContentBottom();
+    QRect ItemRect(int Index);
+    QRect PartRect(int Index, TPanelPart part);
+    int TitleHeight(int Index);
+
+protected:
+    bool event(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    struct THit {
+        int Index = -1;
+        TPanelPart Part = TPanelPart::None;
+    };
+
+    TItemPanel* PanelAt(int index) const;
+    // Fetches pending lines; true when that changed the panel's line count.
+    bool FetchLines(int index);
+    // Updates `index` to where `panel` is now; false when it is gone.
+    bool Relocate(int& index, const TItemPanel* panel) const;
+    void Raise(const TItemsPanelEvent& event, int index, const TItemPanel* panel);
+    void SetBarValue(int index, TPanelPart bar, int value);
+    // Title, bars (raising their events) and highlight; false when a handler
+    // removed the panel. `index` follows the panel if a handler moved it.
+    bool SetPanelValues(int& index, const std::string& title, int progress, int priority,
+                        bool highlighted);
+    void SetPanelLines(int index, const TLines& lines);
+    void SyncSize();
+    THit HitTest(const QPoint& pos);
+    void UpdateCursor(const QPoint& pos);
+    void UpdateStyle();
+
+    TFontData FTitleFont;
+    TFontData FLinesFont;
+    TColor FHighlightColor = 0;
+    TItemPanelStyle FStyle;
+    TFontMeasure FFontMeasure;
+    ITextMeasure* FMeasure;
+    TItemsLayout FLayout;
+    bool FHandCursor = false;
+};
