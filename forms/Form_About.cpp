@@ -1,8 +1,8 @@
 #include "forms/Form_About.h"
 #include "common/Common.h"
 #include "forms/Resources.h"
-#include "ui_Form_About.h"
 #include "model/MessageFormat.h"
+#include "ui_Form_About.h"
 
 #include <QIcon>
 #include <QLabel>

@@ -1,6 +1,6 @@
 #include "forms/Form_Input.h"
-#include "ui_Form_Input.h"
 #include "model/MessageFormat.h"
+#include "ui_Form_Input.h"
 
 #include <QLabel>
 #include <QLineEdit>

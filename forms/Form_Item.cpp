@@ -1,9 +1,9 @@
 #include "forms/Form_Item.h"
 #include "common/Common.h"
 #include "forms/Form_Msg.h"
-#include "ui_Form_Item.h"
 #include "model/CategoryRules.h"
 #include "model/MessageFormat.h"
+#include "ui_Form_Item.h"
 
 #include <QCheckBox>
 #include <QComboBox>

@@ -4,11 +4,11 @@
 #include "forms/Form_DueBy.h"
 #include "forms/GlyphImage.h"
 #include "forms/Resources.h"
+#include "model/ListTexts.h"
 #include "platform/AutoStart.h"
 #include "platform/DesktopWindow.h"
 #include "platform/TrayIcon.h"
 #include "widgets/Class_ItemsPanel.h"
-#include "model/ListTexts.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -132,18 +132,11 @@ int OpacityToAlpha(int opacity) {
     return static_cast<int>(rounded);
 }
 
-struct TFrmMain::TItemContext {
-    explicit TItemContext(const TFrmMain& form)
-        : Context{*Settings, *CategoryList, form.Clock(), FormatItemDate} {}
-    TItemTextContext Context;
-};
-
 TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), FServices(services) {
     InitResources();
-    // 1-2: the tray hint. Window lists and screen readers show the window's
-    // title, so it is the list's caption (ApplySettings); the single-instance
-    // channel does not go by it.
+    // Window lists and screen readers show the window's title, so it is the list's caption
+    // (ApplySettings); the single-instance channel does not go by it.
     setAttribute(Qt::WA_DeleteOnClose, false);
     setMouseTracking(true);
     setFont(FormFont(11));
@@ -159,13 +152,13 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     // moment, should it not be drawn, e.g. on another workspace).
     QTimer::singleShot(AfterFirstPaintLimitMs, this, &TFrmMain::AfterFirstPaint);
     AskDueByDays = [this](int& days) { return ShowDueByDialog(days, Clock()); };
-    // 3-5
+    // The date the list was last filled for: the timer refills it when the day changes.
     LastDate = Clock().Today();
     CurList = new TToDoList(std::string(), TOwnership::Refers);
     LoadGlyph(ImgMin, "MIN");
     LoadGlyph(ImgUp, "SCROLLUP");
     LoadGlyph(ImgDown, "SCROLLDOWN");
-    // 6: the column and its events.
+    // The column reports clicks on a panel; the window changes the item behind it.
     PnlItems = new TItemsPanel(this);
     PnlItems->OnEditClick = [this](TItemsPanel*, int index, int id) { EditItem(index, id); };
     PnlItems->OnDeleteClick = [this](TItemsPanel*, int index, int id) { DeleteItem(index, id); };
@@ -183,25 +176,25 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     };
     PnlItems->LineSource = [this](int index, int id, TItemsPanel::TLines& lines) {
         if (TToDoItem* item = ItemForPanel(index, id))
-            BuildItemLines(*item, lines, TItemContext(*this).Context);
+            BuildItemLines(*item, lines, TextContext());
     };
     PnlItems->lower();
-    // 7: the native window exists from here on, so its flags can be set.
+    // The stay-on-top flag needs the native window, which exists from here on.
     winId();
     ApplyTopMost();
     UpdateTopMostChecks();
-    // 8-9
+    // The stored place, pulled back onto a screen that may have shrunk since.
     Settings->ApplyBounds(*this);
     FitToScreen();
     KeepReachable();
     SavedHeight = std::min(Settings->Height, height());
-    // 10-14
+    // The current list is filled before the first paint so it shows at once.
     Settings->LoadCurList(*CurList, *ToDoList);
     ApplySettings();
     ApplyRollState();
     ApplyButtonsState();
     RefreshList();
-    // 15: the first start shows the window at once, then the tour. The tour
+    // The first start shows the window at once, then the tour. The tour
     // waits for the event loop, so that the program is fully up behind it (a
     // second start is announced, the data are saved).
     if (Settings->FirstTimeRun) {
@@ -228,9 +221,9 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
 
 TFrmMain::~TFrmMain() {
     qApp->removeEventFilter(this);
-    // 1-3
+    // The settings written at the end must hold the list and place as they are now.
     StoreWindowState();
-    // 4: rewritten at every end, so a removed entry comes back while the setting is on.
+    // Rewritten at every end, so a removed entry comes back while the setting is on.
     if (FServices.AutoStart) {
         std::string error;
         bool ok = Settings->AutoRun ? FServices.AutoStart->Enable(FServices.ProgramPath, &error)
@@ -239,7 +232,7 @@ TFrmMain::~TFrmMain() {
             std::fprintf(stderr, "Tickwell: cannot update the autostart entry: %s\n",
                          error.c_str());
     }
-    // 5
+    // The current list only refers to items; the global list frees them.
     delete CurList;
     CurList = nullptr;
     delete PnlItems;
@@ -420,23 +413,8 @@ void TFrmMain::EnsureMenus() {
 
 void TFrmMain::CreateMenus() {
     CreateFilterAndSortMenus();
-
-    auto addHelp = [this](QMenu* menu) {
-        QMenu* help = menu->addMenu(QStringLiteral("Help"));
-        help->addAction(QStringLiteral("User Manual"), this, &TFrmMain::OpenUserManual);
-        help->addAction(QStringLiteral("Getting Started Tour"), this, &TFrmMain::OpenTour);
-        help->addSeparator();
-        help->addAction(QStringLiteral("Product Online"), this, &TFrmMain::OpenWebsite);
-        help->addAction(QStringLiteral("Technical Support"), this, &TFrmMain::OpenSupport);
-    };
-
     PopExtras = new QMenu(this);
-    QMenu* themes = PopExtras->addMenu(QStringLiteral("Change Theme"));
-    for (const char* caption :
-         {"Blue wave", "Greenery", "Golden autumn", "Metallic", "Warm embrace"}) {
-        QAction* entry = themes->addAction(QString::fromLatin1(caption));
-        connect(entry, &QAction::triggered, this, [this, entry] { ChangeTheme(entry); });
-    }
+    CreateThemeMenu(PopExtras->addMenu(QStringLiteral("Change Theme")));
     CreateExchangeMenu(PopExtras->addMenu(QStringLiteral("Import / Export")));
     QMenu* expandFold = PopExtras->addMenu(QStringLiteral("Expand / Fold"));
     PopExtrasExpand =
@@ -448,7 +426,7 @@ void TFrmMain::CreateMenus() {
     PopExtrasTopMost->setCheckable(true);
     PopExtras->addSeparator();
     PopExtras->addAction(QStringLiteral("About"), this, &TFrmMain::OpenAbout);
-    addHelp(PopExtras);
+    CreateHelpMenu(PopExtras->addMenu(QStringLiteral("Help")));
     PopExtras->addAction(QStringLiteral("Exit"), this, &TFrmMain::ExitApp);
 
     PopTray = new QMenu(this);
@@ -458,7 +436,7 @@ void TFrmMain::CreateMenus() {
     PopTrayTopMost->setCheckable(true);
     PopTray->addSeparator();
     PopTray->addAction(QStringLiteral("About"), this, &TFrmMain::OpenAbout);
-    addHelp(PopTray);
+    CreateHelpMenu(PopTray->addMenu(QStringLiteral("Help")));
     PopTray->addAction(QStringLiteral("Exit"), this, &TFrmMain::ExitApp);
 }
 
@@ -712,20 +690,6 @@ void TFrmMain::TimerDateTimer() {
     }
 }
 
-// ---- list view ----
-
-void TFrmMain::RefreshList() {
-    TItemContext texts(*this);
-    PnlItems->Clear();
-    // The field texts are made as panels come into view.
-    const int lineCount = ItemLineCount(*Settings);
-    for (int i = 0; i < CurList->Count(); ++i) {
-        TToDoItem* item = CurList->ItemAt(i);
-        PnlItems->AddPending(item->ID, item->Title, item->Progress, item->Priority, item->Expanded,
-                             IsItemHighlighted(*item, texts.Context), lineCount);
-    }
-}
-
 void TFrmMain::ApplyColors() {
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, ToQColor(Settings->BackColor));
@@ -760,79 +724,15 @@ void TFrmMain::ApplySettings() {
     LblCaption->setText(QString::fromStdString(Settings->ListCaption));
     setWindowTitle(Settings->ListCaption.empty() ? QString::fromLatin1(ProductName)
                                                  : LblCaption->text());
-    TItemContext texts(*this);
+    const TItemTextContext texts = TextContext();
     const int lineCount = ItemLineCount(*Settings);
     for (int i = 0; i < PnlItems->Count(); ++i) {
         TToDoItem* item = ItemForPanel(i, PnlItems->ItemID(i));
         if (!item)
             continue;
         PnlItems->SetLinesPending(i, lineCount);
-        PnlItems->SetHighlighted(i, IsItemHighlighted(*item, texts.Context));
+        PnlItems->SetHighlighted(i, IsItemHighlighted(*item, texts));
     }
-}
-
-void TFrmMain::ScrollList(TClickLabel* label, Qt::MouseButton button) {
-    if (button != Qt::LeftButton)
-        return;
-    FScrollUp = label == LblUp;
-    PnlItems->Scroll(FScrollUp);
-    FScrollTimer.start(); // goes on while the button is held
-}
-
-void TFrmMain::wheelEvent(QWheelEvent* event) {
-    FWheelRemainder += event->angleDelta().y();
-    while (FWheelRemainder >= 120) {
-        PnlItems->Scroll(true);
-        FWheelRemainder -= 120;
-    }
-    while (FWheelRemainder <= -120) {
-        PnlItems->Scroll(false);
-        FWheelRemainder += 120;
-    }
-    event->accept();
-}
-
-TToDoItem* TFrmMain::ItemForPanel(int index, int id) const {
-    // Panel i shows CurList's item i; looking it up by position keeps a
-    // rebuild of a long list linear. The search is the fallback.
-    if (index >= 0 && index < CurList->Count() && CurList->ItemAt(index)->ID == id)
-        return CurList->ItemAt(index);
-    return CurList->FindItem(id);
-}
-
-void TFrmMain::ExpandFoldList(bool expand) {
-    for (int i = 0; i < PnlItems->Count(); ++i) {
-        PnlItems->SetExpanded(i, expand);
-        if (TToDoItem* item = ItemForPanel(i, PnlItems->ItemID(i)))
-            item->Expanded = expand;
-    }
-}
-
-void TFrmMain::PanelExpandFoldClick(int index, int id) {
-    TToDoItem* item = ItemForPanel(index, id);
-    if (!item)
-        return;
-    item->Expanded = !item->Expanded;
-    PnlItems->SetExpanded(index, item->Expanded);
-}
-
-void TFrmMain::PanelHighlightClick(int index, int id) {
-    TToDoItem* item = ItemForPanel(index, id);
-    if (!item)
-        return;
-    item->Highlight = !item->Highlight;
-    TItemContext texts(*this);
-    PnlItems->SetHighlighted(index, IsItemHighlighted(*item, texts.Context));
-}
-
-void TFrmMain::PanelPriorityChange(int index, int id) {
-    if (TToDoItem* item = ItemForPanel(index, id))
-        item->Priority = PnlItems->ItemPriority(index);
-}
-
-void TFrmMain::PanelProgressChange(int index, int id) {
-    if (TToDoItem* item = ItemForPanel(index, id))
-        item->Progress = PnlItems->ItemProgress(index);
 }
 
 // ---- moving and resizing the borderless window ----

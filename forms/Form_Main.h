@@ -3,6 +3,7 @@
 #include "data/Class_Settings.h"
 #include "data/Class_ToDoList.h"
 #include "data/DateTime.h"
+#include "model/ListTexts.h"
 
 #include <QPoint>
 #include <QRect>
@@ -138,7 +139,7 @@ public:
     void OpenSupport();
     void OpenAbout();
     void SpdBtnSettingsClick();
-    // A "Change Theme" entry: the theme named by its caption.
+    // A "Change Theme" entry: the theme whose index in Themes() is its data().
     void ChangeTheme(const QAction* entry);
     void SetThemeColors(TColor border, TColor back, TColor highlight);
     // Returns true when the key was consumed.
@@ -220,6 +221,8 @@ private:
     void CreateMenus();
     void CreateFilterAndSortMenus();
     void CreateExchangeMenu(QMenu* menu);
+    void CreateThemeMenu(QMenu* menu);
+    void CreateHelpMenu(QMenu* menu);
     IFileDialogs& FileDialogs() const;
     void AfterFirstPaint();
     bool FPainted = false;
@@ -235,7 +238,8 @@ private:
     // (a rebuild may have run while a dialog was open); -1 when gone.
     int PanelIndexOf(int index, int id) const;
     const TClock& Clock() const;
-    struct TItemContext;
+    // What the item texts are made from: the settings, categories and clock now.
+    TItemTextContext TextContext() const;
 
     TMainWindowServices FServices;
     QTimer FScrollTimer;

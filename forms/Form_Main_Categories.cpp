@@ -2,8 +2,8 @@
 #include "common/Common.h"
 #include "forms/Form_Category.h"
 #include "forms/Form_Main.h"
-#include "widgets/Class_ItemsPanel.h"
 #include "model/ListTexts.h"
+#include "widgets/Class_ItemsPanel.h"
 
 void TFrmMain::SpdBtnCategClick() {
     TCategoryIdSet shownAgain;

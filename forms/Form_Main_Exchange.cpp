@@ -6,8 +6,8 @@
 #include "data/ExchangeFile.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
-#include "platform/FileDialogs.h"
 #include "model/ListExchange.h"
+#include "platform/FileDialogs.h"
 
 #include <QAction>
 #include <QFile>
@@ -134,7 +134,7 @@ void TFrmMain::ExportTextFile() {
         return;
     const std::string path = ChosenPath(names);
     const TExportFormat chosen = filter == 2 ? TExportFormat::Markdown : TExportFormat::Text;
-    const TItemTextContext context{*Settings, *CategoryList, Clock(), FormatItemDate};
+    const TItemTextContext context = TextContext();
     const std::string text = ExportListText(*CurList, ExportFormatFor(path, chosen), context);
     std::string error;
     if (!WriteFileAtomic(path, text, &error))

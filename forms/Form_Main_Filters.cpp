@@ -55,7 +55,7 @@ void TFrmMain::FilterList(QAction* entry) {
         entry->setData(DueByThisWeekCode(today));
     else if (entry == PopDueByNextWeek)
         entry->setData(DueByNextWeekCode(today));
-    const TItemTextContext context{*Settings, *CategoryList, Clock(), FormatItemDate};
+    const TItemTextContext context = TextContext();
     FilterItems(*ToDoList, entry->data().toInt(), context, *CurList);
     RefreshList();
 }

@@ -4,7 +4,17 @@
 #include "forms/Form_Main.h"
 #include "forms/Form_Tour.h"
 
+#include <QMenu>
+
 #include <string>
+
+void TFrmMain::CreateHelpMenu(QMenu* help) {
+    help->addAction(QStringLiteral("User Manual"), this, &TFrmMain::OpenUserManual);
+    help->addAction(QStringLiteral("Getting Started Tour"), this, &TFrmMain::OpenTour);
+    help->addSeparator();
+    help->addAction(QStringLiteral("Product Online"), this, &TFrmMain::OpenWebsite);
+    help->addAction(QStringLiteral("Technical Support"), this, &TFrmMain::OpenSupport);
+}
 
 void TFrmMain::OpenUserManual() {
     OpenHelpTopic("::/index.htm");

@@ -6,18 +6,14 @@
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
 #include "model/CategoryRules.h"
-#include "widgets/Class_ItemsPanel.h"
 #include "model/ListTexts.h"
+#include "widgets/Class_ItemsPanel.h"
 
 #include <memory>
 
 namespace {
 
 constexpr const char* DontShowAgain = "Do not show this message again";
-
-TItemTextContext TextContext(const TClock& clock) {
-    return TItemTextContext{*Settings, *CategoryList, clock, FormatItemDate};
-}
 
 bool CategoryShown(const TToDoItem& item) {
     return IsItemCategoryShown(item, *Settings, *CategoryList);
@@ -57,7 +53,7 @@ void TFrmMain::AddNewItem(TToDoItem* added) {
     if (CategoryShown(*added)) {
         // First in the list, whatever filter or sort made it.
         CurList->Insert(0, added);
-        const TItemTextContext texts = TextContext(Clock());
+        const TItemTextContext texts = TextContext();
         TItemsPanel::TLines lines;
         BuildItemLines(*added, lines, texts);
         PnlItems->Insert(0, added->ID, added->Title, added->Progress, added->Priority,
@@ -86,7 +82,7 @@ void TFrmMain::ShowEditedItem(int index, TToDoItem* item) {
         if (index < 0)
             return;
         // It keeps its place even if the last filter would now leave it out.
-        const TItemTextContext texts = TextContext(Clock());
+        const TItemTextContext texts = TextContext();
         TItemsPanel::TLines lines;
         BuildItemLines(*item, lines, texts);
         PnlItems->UpdateItem(index, item->Title, item->Progress, item->Priority,
@@ -112,7 +108,7 @@ void TFrmMain::DeleteItem(int index, int id) {
     TToDoItem* item = ItemForPanel(index, id);
     if (!item)
         return;
-    const TItemTextContext texts = TextContext(Clock());
+    const TItemTextContext texts = TextContext();
     if (!MsgConfirm("Are you sure you want to delete this item?\r\n\r\nItem title: %s\r\nDeadline: "
                     "%s\r\nDue by: %s\r\nCategory: %s",
                     {item->Title, DeadlineText(*item, texts), DueText(*item, texts),

@@ -5,6 +5,7 @@
 #include "platform/AutoStart.h"
 
 #include <QAction>
+#include <QMenu>
 
 #include <cstdio>
 
@@ -27,9 +28,21 @@ void TFrmMain::SpdBtnSettingsClick() {
     }
 }
 
+void TFrmMain::CreateThemeMenu(QMenu* menu) {
+    for (size_t i = 0; i < Themes().size(); ++i) {
+        QAction* entry = menu->addAction(QString::fromLatin1(Themes()[i].Caption));
+        entry->setData(static_cast<int>(i));
+        connect(entry, &QAction::triggered, this, [this, entry] { ChangeTheme(entry); });
+    }
+}
+
 void TFrmMain::ChangeTheme(const QAction* entry) {
-    if (const TTheme* theme = ThemeByCaption(entry->text().toStdString()))
-        SetThemeColors(theme->BorderColor, theme->BackColor, theme->HighlightColor);
+    bool ok = false;
+    const int index = entry->data().toInt(&ok);
+    if (ok && index >= 0 && static_cast<size_t>(index) < Themes().size()) {
+        const TTheme& theme = Themes()[static_cast<size_t>(index)];
+        SetThemeColors(theme.BorderColor, theme.BackColor, theme.HighlightColor);
+    }
     ApplyColors();
 }
 

@@ -4,10 +4,10 @@
 #include "forms/Form_Msg.h"
 #include "forms/GlyphImage.h"
 #include "forms/WinDialogs.h"
+#include "model/SettingsTexts.h"
 #include "platform/LocaleData.h"
 #include "ui_Form_Settings.h"
 #include "widgets/Class_FontData.h"
-#include "model/SettingsTexts.h"
 
 #include <QCheckBox>
 #include <QComboBox>

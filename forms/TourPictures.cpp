@@ -1,8 +1,8 @@
 #include "forms/TourPictures.h"
 #include "common/Common.h"
 #include "forms/Form_Main.h"
-#include "widgets/Class_ItemsPanel.h"
 #include "model/ListTexts.h"
+#include "widgets/Class_ItemsPanel.h"
 
 #include <QApplication>
 #include <QFontMetrics>

@@ -1,8 +1,8 @@
 #include "forms/WinDialogs.h"
 #include "common/Common.h"
+#include "model/SettingsTexts.h"
 #include "platform/Choosers.h"
 #include "widgets/Class_FontData.h"
-#include "model/SettingsTexts.h"
 
 #include <QFontInfo>
 
