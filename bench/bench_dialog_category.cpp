@@ -2,8 +2,8 @@
 // categories: created, filled, laid out, shown and painted under the offscreen
 // platform. The first opening in the process is printed before the repeated runs.
 
-#include "common/Common.h"
 #include "bench/DialogBench.h"
+#include "common/Common.h"
 #include "forms/Form_Category.h"
 
 #include <QApplication>

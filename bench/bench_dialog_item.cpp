@@ -2,8 +2,8 @@
 // an item and the category list, laid out, shown and painted under the
 // offscreen platform. The first opening in the process is printed first.
 
-#include "common/Common.h"
 #include "bench/DialogBench.h"
+#include "common/Common.h"
 #include "forms/Form_Item.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // the offscreen platform. The first opening in the process (fonts, style and
 // icons loaded on first use) is printed before the repeated runs.
 
-#include "common/Common.h"
 #include "bench/DialogBench.h"
+#include "common/Common.h"
 #include "forms/Form_Settings.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 // and painted under the offscreen platform. The first opening in the process
 // is printed before the repeated runs.
 
-#include "common/Common.h"
 #include "bench/DialogBench.h"
+#include "common/Common.h"
 #include "forms/Form_About.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Tour.h"

@@ -3,8 +3,8 @@
 // process (fonts, style and icons loaded on first use) is printed before the
 // repeated runs.
 
-#include "common/Common.h"
 #include "bench/DialogBench.h"
+#include "common/Common.h"
 #include "data/DateTime.h"
 #include "forms/Form_DueBy.h"
 #include "forms/Form_Input.h"

@@ -7,9 +7,9 @@
 #include "common/Common.h"
 #include "data/ExchangeFile.h"
 #include "forms/Form_Main.h"
-#include "widgets/Class_ItemsPanel.h"
 #include "model/ListExchange.h"
 #include "model/ListFilter.h"
+#include "widgets/Class_ItemsPanel.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

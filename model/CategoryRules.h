@@ -13,7 +13,6 @@
 // Identifiers of categories, of any value.
 using TCategoryIdSet = std::unordered_set<int>;
 
-
 // Whether two category names count as the same; the dialogs pass the
 // locale's case-insensitive comparison.
 using TSameName = std::function<bool(const std::string& a, const std::string& b)>;

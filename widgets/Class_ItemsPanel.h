@@ -11,8 +11,8 @@
 // the hand cursor and the hints itself and clips the panels at its edges.
 
 #include "data/Class_Settings.h"
-#include "widgets/Class_ItemPanel.h"
 #include "model/ItemsLayout.h"
+#include "widgets/Class_ItemPanel.h"
 
 #include <QFontMetrics>
 #include <QWidget>

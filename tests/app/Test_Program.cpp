@@ -311,8 +311,8 @@ TEST_F(ProgramTest, SortedOrderSurvivesARestart) {
         ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }))
             << ReadFile(tmp.Path / "err");
         std::string window;
-        ASSERT_TRUE(display.XDoTool(
-            "search --sync --onlyvisible --name \"^My To-Do List$\"", &window));
+        ASSERT_TRUE(
+            display.XDoTool("search --sync --onlyvisible --name \"^My To-Do List$\"", &window));
         window = window.substr(0, window.find('\n'));
         // The sort button sits at 83,359 (25 x 25); its menu opens below it, and
         // its first entry is "Sort by Priority".

@@ -37,8 +37,8 @@ TEST_F(ProgramItemsTest, AnAddedItemIsInTheFileSecondsLaterEvenIfTheProgramIsKil
         ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }))
             << ReadFile(tmp.Path / "err");
         std::string window;
-        ASSERT_TRUE(display.XDoTool(
-            "search --sync --onlyvisible --name \"^My To-Do List$\"", &window));
+        ASSERT_TRUE(
+            display.XDoTool("search --sync --onlyvisible --name \"^My To-Do List$\"", &window));
         window = window.substr(0, window.find('\n'));
         // The add button sits at 8,359 (25 x 25).
         ASSERT_TRUE(display.XDoTool("mousemove --window " + window + " 20 371 click 1"));

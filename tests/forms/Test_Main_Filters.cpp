@@ -216,8 +216,8 @@ private slots:
         auto form = Make();
         form->EnsureMenus();
         OnModal([](QWidget* dialog) {
-            QLineEdit* edit = dialog->findChild<QSpinBox*>(QStringLiteral("SpinDue"))
-                                  ->findChild<QLineEdit*>();
+            QLineEdit* edit =
+                dialog->findChild<QSpinBox*>(QStringLiteral("SpinDue"))->findChild<QLineEdit*>();
             edit->selectAll();
             QTest::keyClicks(edit, QStringLiteral("1"));
             PressKey(dialog, Qt::Key_Return);

@@ -1,7 +1,7 @@
 #include "common/Common.h"
 #include "forms/WinDialogs.h"
-#include "tests/support/DialogTestKit.h"
 #include "model/SettingsTexts.h"
+#include "tests/support/DialogTestKit.h"
 
 #include <QColorDialog>
 #include <QComboBox>
