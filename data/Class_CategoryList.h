@@ -10,6 +10,8 @@ struct TCategoryItem : TRecord {
     int ParentID = 0;
     int ID = 0;
     bool Shown = false;
+    std::string Uid;   // lower-case UUID; empty until one is made
+    std::string Extra; // fields of a newer version, kept as written
 };
 
 class TCategoryList : public TExList {

@@ -17,6 +17,14 @@ struct TToDoItem : TRecord {
     double Deadline = 0;
     bool HasDeadline = false;
     bool Expanded = false;
+    // Extra fields, written after the original ones and only when not at
+    // their default, so other readers of the format skip them.
+    std::string Uid;                      // lower-case UUID; empty until one is made
+    int Rem = RemDefault;                 // reminder lead in minutes; -1 none
+    double RemDone = 0;                   // the deadline the last reminder was given for; 0 none
+    std::string Rec;                      // the repeat rule; empty: does not repeat
+    std::string Extra;                    // fields of a newer version, kept as written
+    static constexpr int RemDefault = -2; // absent: the default of the options
 };
 
 class TToDoList : public TExList {

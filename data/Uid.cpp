@@ -1,0 +1,43 @@
+#include "data/Uid.h"
+
+#include <cstdint>
+#include <random>
+
+std::string NewUid() {
+    // One engine per thread, seeded from the system's entropy once.
+    thread_local std::mt19937_64 engine{[] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device()};
+        return std::mt19937_64(seed);
+    }()};
+    std::uint64_t high = engine();
+    std::uint64_t low = engine();
+    high = (high & ~std::uint64_t{0xF000}) | 0x4000;                      // version 4
+    low = (low & ~(std::uint64_t{0xC} << 60)) | (std::uint64_t{8} << 60); // variant 10
+    static const char Hex[] = "0123456789abcdef";
+    std::string out;
+    out.reserve(36);
+    for (int i = 0; i < 32; ++i) {
+        std::uint64_t word = i < 16 ? high : low;
+        int shift = 60 - 4 * (i % 16);
+        out += Hex[(word >> shift) & 0xF];
+        if (i == 7 || i == 11 || i == 15 || i == 19)
+            out += '-';
+    }
+    return out;
+}
+
+bool IsUid(const std::string& text) {
+    if (text.size() != 36)
+        return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (c != '-')
+                return false;
+        } else if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
+            return false;
+        }
+    }
+    return true;
+}
