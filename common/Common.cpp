@@ -1,4 +1,5 @@
 #include "common/Common.h"
+#include "common/Options.h"
 #include "platform/HelpViewer.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
@@ -174,6 +175,15 @@ std::string SettingsContent() {
 
 std::unique_ptr<TLocalSocketInstance> Instance;
 
+bool SaveOptions() {
+    std::string error;
+    if (!Options || Options->Save(&error))
+        return true;
+    std::fprintf(stderr, "Tickwell: cannot write %s: %s\n", Options->FileName().c_str(),
+                 error.c_str());
+    return false;
+}
+
 } // namespace
 
 std::string UserFolderName() {
@@ -241,6 +251,7 @@ void CreateGlobals() {
     GuardListFile(*ToDoList, ListState);
     CategoryList = new TCategoryList(DataDir + "categories.cfg");
     GuardListFile(*CategoryList, CategoriesState);
+    Options = new TOptions(DataDir + "options.ini");
 }
 
 void TakeDataBaselines() {
@@ -268,7 +279,7 @@ bool SaveChangedDataFiles() {
     ok = WriteIfChanged(CategoryList->FileName(), CategoryList->FormatText(), CategoriesState,
                         false) &&
          ok;
-    return ok;
+    return SaveOptions() && ok;
 }
 
 bool SaveAndFreeGlobals(bool write) {
@@ -287,6 +298,10 @@ bool SaveAndFreeGlobals(bool write) {
              ok;
     delete CategoryList;
     CategoryList = nullptr;
+    if (write)
+        ok = SaveOptions() && ok;
+    delete Options;
+    Options = nullptr;
     ProgramDir.clear();
     DataDir.clear();
     return ok;

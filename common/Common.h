@@ -53,7 +53,7 @@ bool IsInstalledProgramDir(const std::string& programDir,
 std::string ChooseDataDir(const std::string& programDir, const std::string& dataDirOverride,
                           const std::vector<std::string>& installedBinDirs);
 
-// Creates Settings, the custom colours, ToDoList and CategoryList, in that order.
+// Creates Settings, the custom colours, ToDoList, CategoryList and Options, in that order.
 void CreateGlobals();
 // Writes list.cfg, settings.cfg and categories.cfg in that order and frees the
 // objects. `write` is false for a second start, which must not write. Returns
