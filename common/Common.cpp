@@ -1,5 +1,6 @@
 #include "common/Common.h"
 #include "common/Options.h"
+#include "data/DataFile.h"
 #include "platform/HelpViewer.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
@@ -38,19 +39,8 @@ namespace {
 std::function<void()> BeforeDataSave;
 std::function<void()> InstanceNotifyHandler;
 
-// What we know of one data file between its reading and its writing.
-struct TDataFileState {
-    bool Protected = false; // existed but could not be read: never overwrite
-    bool HaveBaseline = false;
-    std::size_t Baseline = 0; // hash of the content last read or written
-    std::string LastError;    // the last write failure reported
-    bool ReadOnlyReported = false;
-    // A file read only in part: copied to KeepAs before it is first overwritten.
-    std::string KeepAs;
-    std::string KeepReason;
-};
-
-TDataFileState ListState, SettingsState, CategoriesState;
+// The three data files' safety rules; made with the globals.
+std::unique_ptr<TDataFile> ListFile, SettingsFile, CategoriesFile;
 // The current list as the settings file named it: while the item file could not
 // be read, the list in the window is empty and must not replace it.
 std::vector<std::string> CurListIDsAsRead;
@@ -70,95 +60,19 @@ std::string Absolute(const std::string& path) {
     return std::string(buffer) + "/" + path;
 }
 
-void ReportUnreadable(const std::string& path, const std::string& why) {
-    std::fprintf(stderr,
-                 "Tickwell: cannot read %s: %s; the file is kept and will not be overwritten\n",
-                 path.c_str(), why.c_str());
-}
-
-void GuardListFile(const TExList& list, TDataFileState& state) {
-    if (list.LoadStatus() == TReadStatus::Unreadable) {
-        state.Protected = true;
-        ReportUnreadable(list.FileName(), list.LoadError());
-    } else if (list.LoadCutAtNul()) {
-        state.KeepAs = list.FileName() + ".bak";
-        state.KeepReason = "holds a NUL byte, where reading stopped";
-    }
-}
-
-// Copies a file that was read only in part to its KeepAs name, once, so that
-// overwriting it loses nothing of the user's. False when the copy failed: the
-// file must not be overwritten then.
-bool KeepPartlyReadFile(const std::string& path, TDataFileState& state) {
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0 && errno == ENOENT) {
-        state.KeepAs.clear(); // gone meanwhile: nothing left to keep
-        return true;
-    }
-    std::string error;
-    if (!CopyFileAtomic(path, state.KeepAs, &error)) {
-        if (error != state.LastError)
-            std::fprintf(stderr,
-                         "Tickwell: cannot copy %s to %s: %s; the file is not overwritten\n",
-                         path.c_str(), state.KeepAs.c_str(), error.c_str());
-        state.LastError = error;
-        return false;
-    }
-    std::fprintf(stderr, "Tickwell: %s %s; it was copied to %s before being overwritten\n",
-                 path.c_str(), state.KeepReason.c_str(), state.KeepAs.c_str());
-    state.KeepAs.clear();
-    return true;
-}
-
-// Writes one file when its content differs from what was last read or written.
-bool WriteIfChanged(const std::string& path, const std::string& content, TDataFileState& state,
-                    bool force) {
-    if (state.Protected)
-        return true;
-    std::size_t hash = std::hash<std::string>{}(content);
-    if (!force && state.HaveBaseline && hash == state.Baseline)
-        return true;
-    // A file the user made read-only is never replaced (the writer refuses);
-    // when it already holds this content, nothing is lost by keeping it.
-    if (HasNoWritePermission(path) && ReadTextFile(path).Text == content) {
-        if (!state.ReadOnlyReported)
-            std::fprintf(stderr, "Tickwell: %s has no write permission; it is kept as it is\n",
-                         path.c_str());
-        state.ReadOnlyReported = true;
-        state.HaveBaseline = true;
-        state.Baseline = hash;
-        return true;
-    }
-    if (!state.KeepAs.empty() && !KeepPartlyReadFile(path, state))
-        return false;
-    std::string error;
-    if (!WriteFileAtomic(path, content, &error)) {
-        if (force || error != state.LastError)
-            std::fprintf(stderr, "Tickwell: cannot write %s: %s\n", path.c_str(), error.c_str());
-        state.LastError = error;
-        return false;
-    }
-    state.LastError.clear();
-    state.HaveBaseline = true;
-    state.Baseline = hash;
-    return true;
-}
-
 // The settings keep their defaults for whatever of the file could not be read
 // or applied; the file itself must survive that.
-void GuardSettingsFile(const TSettings& settings, TDataFileState& state) {
+void GuardSettingsFile(const TSettings& settings, TDataFile& file) {
     switch (settings.LoadResult()) {
     case TSettingsLoad::Unreadable:
-        state.Protected = true;
-        ReportUnreadable(settings.FileName(), settings.LoadError());
+        file.MarkUnreadable(settings.LoadError());
         break;
     case TSettingsLoad::NotWellFormed:
     case TSettingsLoad::Stopped:
-        state.KeepAs = settings.FileName() + ".bak";
-        state.KeepReason = std::string(settings.LoadResult() == TSettingsLoad::NotWellFormed
-                                           ? "is not well formed"
-                                           : "could not be applied whole") +
-                           " (" + settings.LoadError() + ")";
+        file.KeepBeforeOverwrite(std::string(settings.LoadResult() == TSettingsLoad::NotWellFormed
+                                                 ? "is not well formed"
+                                                 : "could not be applied whole") +
+                                 " (" + settings.LoadError() + ")");
         break;
     case TSettingsLoad::Applied:
     case TSettingsLoad::Missing:
@@ -168,7 +82,7 @@ void GuardSettingsFile(const TSettings& settings, TDataFileState& state) {
 
 std::string SettingsContent() {
     Settings->SetCustomColors(CustomColorTable);
-    if (ListState.Protected)
+    if (ListFile->Protected())
         Settings->CurListIDs = CurListIDsAsRead;
     return Settings->FormatText();
 }
@@ -244,25 +158,33 @@ void ResolveFolders(const std::string& dataDirOverride) {
 void CreateGlobals() {
     CustomColorTable.fill(0xFFFFFF);
     Settings = new TSettings(DataDir + "settings.cfg");
-    GuardSettingsFile(*Settings, SettingsState);
+    SettingsFile = std::make_unique<TDataFile>(Settings->FileName());
+    GuardSettingsFile(*Settings, *SettingsFile);
     Settings->GetCustomColors(CustomColorTable);
     CurListIDsAsRead = Settings->CurListIDs;
     ToDoList = new TToDoList(DataDir + "list.cfg");
-    GuardListFile(*ToDoList, ListState);
+    ListFile = std::make_unique<TDataFile>(ToDoList->FileName());
+    GuardListFile(*ToDoList, *ListFile);
     CategoryList = new TCategoryList(DataDir + "categories.cfg");
-    GuardListFile(*CategoryList, CategoriesState);
+    CategoriesFile = std::make_unique<TDataFile>(CategoryList->FileName());
+    GuardListFile(*CategoryList, *CategoriesFile);
+    // The settings as read: what the start changes in them (the first start,
+    // a current list naming items that are gone) is a change to write.
+    if (Settings->LoadResult() == TSettingsLoad::Applied)
+        SettingsFile->TakeBaseline(SettingsContent());
     Options = new TOptions(DataDir + "options.ini");
 }
 
 void TakeDataBaselines() {
     if (BeforeDataSave)
         BeforeDataSave();
-    ListState.Baseline = std::hash<std::string>{}(ToDoList->FormatText());
-    ListState.HaveBaseline = true;
-    SettingsState.Baseline = std::hash<std::string>{}(SettingsContent());
-    SettingsState.HaveBaseline = true;
-    CategoriesState.Baseline = std::hash<std::string>{}(CategoryList->FormatText());
-    CategoriesState.HaveBaseline = true;
+    // A missing file is as good as an empty one until the end, which makes
+    // it. One read only in part differs from what the program holds: the
+    // first save writes it, after keeping it.
+    if (!ListFile->WillKeep())
+        ListFile->TakeBaseline(ToDoList->FormatText());
+    if (!CategoriesFile->WillKeep())
+        CategoriesFile->TakeBaseline(CategoryList->FormatText());
 }
 
 void SetBeforeDataSave(std::function<void()> hook) {
@@ -274,34 +196,33 @@ bool SaveChangedDataFiles() {
         return true;
     if (BeforeDataSave)
         BeforeDataSave();
-    bool ok = WriteIfChanged(ToDoList->FileName(), ToDoList->FormatText(), ListState, false);
-    ok = WriteIfChanged(Settings->FileName(), SettingsContent(), SettingsState, false) && ok;
-    ok = WriteIfChanged(CategoryList->FileName(), CategoryList->FormatText(), CategoriesState,
-                        false) &&
-         ok;
+    bool ok = ListFile->Save(ToDoList->FormatText());
+    ok = SettingsFile->Save(SettingsContent()) && ok;
+    ok = CategoriesFile->Save(CategoryList->FormatText()) && ok;
     return SaveOptions() && ok;
 }
 
 bool SaveAndFreeGlobals(bool write) {
     bool ok = true;
     if (write)
-        ok = WriteIfChanged(ToDoList->FileName(), ToDoList->FormatText(), ListState, true) && ok;
+        ok = ListFile->Save(ToDoList->FormatText(), TSaveWhen::ChangedOrMissing) && ok;
     delete ToDoList;
     ToDoList = nullptr;
     if (write)
-        ok = WriteIfChanged(Settings->FileName(), SettingsContent(), SettingsState, true) && ok;
+        ok = SettingsFile->Save(SettingsContent(), TSaveWhen::ChangedOrMissing) && ok;
     delete Settings;
     Settings = nullptr;
     if (write)
-        ok = WriteIfChanged(CategoryList->FileName(), CategoryList->FormatText(), CategoriesState,
-                            true) &&
-             ok;
+        ok = CategoriesFile->Save(CategoryList->FormatText(), TSaveWhen::ChangedOrMissing) && ok;
     delete CategoryList;
     CategoryList = nullptr;
     if (write)
         ok = SaveOptions() && ok;
     delete Options;
     Options = nullptr;
+    ListFile.reset();
+    SettingsFile.reset();
+    CategoriesFile.reset();
     ProgramDir.clear();
     DataDir.clear();
     return ok;

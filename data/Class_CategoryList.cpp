@@ -71,3 +71,16 @@ void TCategoryList::ListNames(std::vector<std::string>& names) const {
     for (int i = 0; i < Count(); ++i)
         names.push_back(CategoryAt(i)->Name);
 }
+
+bool IsCategoryLine(std::string_view line) {
+    TTagScanner scan(Tags, LineTagCount);
+    scan.Scan(line);
+    for (int t = 0; t < LineTagCount; ++t)
+        if (scan.Has(t))
+            return true;
+    return false;
+}
+
+bool TCategoryList::IsRecordLine(std::string_view line) const {
+    return IsCategoryLine(line);
+}

@@ -21,6 +21,7 @@ public:
 
     TRecord* ParseLine(std::string_view line) const override;
     void FormatLine(const TRecord* record, std::string& out) const override;
+    bool IsRecordLine(std::string_view line) const override;
     int IDAt(int position) const override { return CategoryAt(position)->ID; }
 
     TCategoryItem* CategoryAt(int position) const {
@@ -35,3 +36,6 @@ public:
     // Row i of `names` is CategoryAt(i).
     void ListNames(std::vector<std::string>& names) const;
 };
+
+// Whether a line holds at least one field of a category (both its markers).
+bool IsCategoryLine(std::string_view line);

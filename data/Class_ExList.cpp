@@ -44,7 +44,21 @@ bool TExList::Load() {
     if (file.Status() != TReadStatus::Read)
         return file.Status() == TReadStatus::Missing;
     ParseText(file.Text());
+    FLoadFoundNoRecord = !file.Text().empty() && !HasRecordLine(file.Text());
     return true;
+}
+
+bool TExList::HasRecordLine(std::string_view text) const {
+    // A list of this format answers on its first line.
+    while (!text.empty()) {
+        const size_t end = text.find_first_of("\r\n");
+        if (IsRecordLine(text.substr(0, end)))
+            return true;
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return false;
 }
 
 void TExList::ParseText(std::string_view text) {

@@ -28,6 +28,9 @@ public:
     virtual TRecord* ParseLine(std::string_view line) const = 0;
     virtual void FormatLine(const TRecord* record, std::string& out) const = 0; // appends
     virtual int IDAt(int position) const = 0;
+    // Whether a line holds at least one field of a record: every line the
+    // list writes does, so a file without one is no file of this format.
+    virtual bool IsRecordLine(std::string_view line) const = 0;
 
     // Plain list operations: these never free a record.
     int Count() const { return static_cast<int>(FItems.size()); }
@@ -52,10 +55,13 @@ public:
     const std::string& LoadError() const { return FLoadError; }
     // The file went on after a NUL, where reading stops: the rest was not read.
     bool LoadCutAtNul() const { return FLoadCutAtNul; }
+    // The file held text, but not one line of this format.
+    bool LoadFoundNoRecord() const { return FLoadFoundNoRecord; }
 
     // The whole file as Save writes it, and the reverse.
     std::string FormatText() const;
     void ParseText(std::string_view text);
+    bool HasRecordLine(std::string_view text) const;
 
     // Free the records they remove when the list owns them.
     void ClearAll();
@@ -75,6 +81,7 @@ private:
     TReadStatus FLoadStatus = TReadStatus::Missing;
     std::string FLoadError;
     bool FLoadCutAtNul = false;
+    bool FLoadFoundNoRecord = false;
 };
 
 // Tag operations of the line format.

@@ -79,3 +79,7 @@ bool IsItemLine(std::string_view line) {
             return true;
     return false;
 }
+
+bool TToDoList::IsRecordLine(std::string_view line) const {
+    return IsItemLine(line);
+}

@@ -35,6 +35,7 @@ public:
 
     TRecord* ParseLine(std::string_view line) const override;
     void FormatLine(const TRecord* record, std::string& out) const override;
+    bool IsRecordLine(std::string_view line) const override;
     int IDAt(int position) const override { return ItemAt(position)->ID; }
 
     TToDoItem* ItemAt(int position) const { return static_cast<TToDoItem*>(Get(position)); }

@@ -12,6 +12,7 @@
 #include <poll.h>
 #include <random>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -102,6 +103,19 @@ bool RunTool(std::vector<std::string> args, const std::string& display) {
 // The window, found by its title (the list's caption).
 bool WindowShown(const std::string& display) {
     return RunTool({"xdotool", "search", "--onlyvisible", "--name", "^Fault test$"}, display);
+}
+
+// A click on the first item's progress bar, wherever its row lies for the
+// font at hand: the rows between miss every bar. It sets a value other than
+// the one the item has in `items`, so there is a change to save.
+bool ClickFirstProgressBar(const std::string& items, const std::string& display) {
+    std::vector<std::string> clicks = {"xdotool"};
+    const int progress = std::atoi(items.c_str() + items.find("<prog>") + 6);
+    const int x = 16 + (progress < 50 ? 40 : 10);
+    for (int y = 48; y < 100; y += 3)
+        clicks.insert(clicks.end(), {"mousemove", std::to_string(x), std::to_string(y), "mousedown",
+                                     "1", "mouseup", "1"});
+    return RunTool(clicks, display);
 }
 
 // A private X display without a window manager, so the window sits exactly
@@ -229,16 +243,7 @@ TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoads) {
                     << ReadFile(tmp.Path / "err");
                 // What the last kill left half-written is gone before the window shows.
                 EXPECT_EQ(TempFiles(data), std::vector<std::string>());
-                // A click on the first item's progress bar, wherever its row lies
-                // for the font at hand: the rows between miss every bar.
-                std::vector<std::string> clicks = {"xdotool"};
-                // A value other than the one the item has, so there is a change to save.
-                const int progress = std::atoi(before.c_str() + before.find("<prog>") + 6);
-                const int x = 16 + (progress < 50 ? 40 : 10);
-                for (int y = 48; y < 100; y += 3)
-                    clicks.insert(clicks.end(), {"mousemove", std::to_string(x), std::to_string(y),
-                                                 "mousedown", "1", "mouseup", "1"});
-                ASSERT_TRUE(RunTool(clicks, xvfb.Display));
+                ASSERT_TRUE(ClickFirstProgressBar(before, xvfb.Display));
                 if (kind == TKill::Random) {
                     // The autosave comes about two seconds after the window shows.
                     std::this_thread::sleep_for(std::chrono::milliseconds(random() % 2500));
@@ -276,14 +281,52 @@ TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoads) {
     EXPECT_EQ(ReadFile(data / "list.cfg"), last);
 }
 
+struct TFileStamp {
+    ino_t Inode;
+    timespec Modified;
+    bool operator==(const TFileStamp& o) const {
+        return Inode == o.Inode && Modified.tv_sec == o.Modified.tv_sec &&
+               Modified.tv_nsec == o.Modified.tv_nsec;
+    }
+};
+
+TFileStamp Stamp(const fs::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return {st.st_ino, st.st_mtim};
+}
+
+TEST_F(DataSafety, AStartAndAnEndWithoutAChangeTouchNoFileEvenOnAFullDisk) {
+    const char* names[] = {"list.cfg", "settings.cfg", "categories.cfg"};
+    std::vector<TFileStamp> before;
+    for (const char* name : names)
+        before.push_back(Stamp(data / name));
+    TProgramOptions options;
+    options.FileSizeLimit = 1024; // fails every write of the list
+    TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err", options);
+    ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
+    // Past the first autosave.
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    program.Terminate();
+    EXPECT_EQ(program.Wait(), 0) << ReadFile(tmp.Path / "err");
+    for (size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(Stamp(data / names[i]) == before[i]) << names[i] << " was written";
+}
+
 TEST_F(DataSafety, FullDiskKeepsTheOldFilesAndEndsWithAFailure) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool"))
+        GTEST_SKIP() << "Xvfb and xdotool are needed to click into the window";
+    TXvfb xvfb;
+    ASSERT_FALSE(xvfb.Display.empty()) << "Xvfb did not start";
     // The file size limit fails every write past it, as a full disk would.
     const std::string items = ReadFile(data / "list.cfg");
     ASSERT_GT(items.size(), 256u * 1024);
     TProgramOptions options;
+    options.Environment = {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", xvfb.Display}};
     options.FileSizeLimit = 64 * 1024;
     TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err", options);
-    ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
+    ASSERT_TRUE(WaitFor([&] { return WindowShown(xvfb.Display); })) << ReadFile(tmp.Path / "err");
+    ASSERT_TRUE(ClickFirstProgressBar(items, xvfb.Display));
     program.Terminate();
     EXPECT_EQ(program.Wait(), 1);
     const std::string err = ReadFile(tmp.Path / "err");

@@ -222,10 +222,8 @@ TEST_F(ProgramTest, FilesWithoutWritePermissionAreKept) {
                        ": it has no write permission"),
               std::string::npos)
         << err;
-    // What did not change loses nothing by being kept: that alone is no failure.
-    EXPECT_NE(err.find((data / "list.cfg").string() + " has no write permission; it is kept"),
-              std::string::npos)
-        << err;
+    // What did not change is not written at all: no failure, nothing to tell.
+    EXPECT_EQ(err.find((data / "list.cfg").string()), std::string::npos) << err;
     EXPECT_EQ(ReadFile(data / "list.cfg"), ItemsFile);
     EXPECT_EQ(ReadFile(data / "settings.cfg"), settings);
     EXPECT_EQ(fs::status(data / "list.cfg").permissions(), readOnly);
@@ -254,12 +252,14 @@ TEST_F(ProgramTest, TemporaryFilesOfAnInterruptedSaveGoOnlyOnceTheInstanceIsOurs
 }
 
 TEST_F(ProgramTest, WindowStateAndCurrentListAreStoredAtTheEnd) {
+    // A first start (FirstTimeRun is on by default) changes the settings, so
+    // they are written at the end with the window's state.
     fs::create_directories(data);
     WriteFile(data / "list.cfg", ItemsFile);
     WriteFile(data / "categories.cfg", CategoriesFile);
     WriteFile(data / "settings.cfg", "object TSettings\r\n"
                                      "  Left = 120\r\n  Top = 90\r\n  Width = 260\r\n"
-                                     "  Height = 380\r\n  FirstTimeRun = False\r\n"
+                                     "  Height = 380\r\n"
                                      "  RolledUp = True\r\n  ButtonsHidden = True\r\n"
                                      "  CurListIDs.Strings = (\r\n    '5'\r\n    '7'\r\n"
                                      "    '0')\r\nend\r\n");

@@ -105,7 +105,7 @@ TEST_F(SettingsFile, HandWrittenValuesSurviveAStartAndAnEnd) {
         "  CustColors.Strings = (\n"
         "    '255' '65280' '16711680' '0' '1' '2' '3' '4' '5' '6' '7' '8' '9' '10' '11'\n"
         "    '-16777211')\n"
-        "  FirstTimeRun = False\n"
+        "  FirstTimeRun = True\n"
         "  RolledUp = False\n"
         "  ButtonsHidden = True\n"
         "  ShowUncateged = False\n"
@@ -117,6 +117,9 @@ TEST_F(SettingsFile, HandWrittenValuesSurviveAStartAndAnEnd) {
     WriteFile(Data("settings.cfg"), handWritten);
     TSettings expected;
     ASSERT_EQ(expected.ReadText(handWritten), TSettingsLoad::Applied);
+    // A first start is a change (the tour was shown), so the end writes the
+    // settings; without a change the file would stay as written.
+    expected.FirstTimeRun = false;
 
     EXPECT_EQ(RunAndTerminate(), 0) << Stderr;
 

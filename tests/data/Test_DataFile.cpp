@@ -1,0 +1,173 @@
+#include "data/Class_CategoryList.h"
+#include "data/Class_ToDoList.h"
+#include "data/DataFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class DataFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tickwell-datafile-XXXXXX").string();
+        Dir = mkdtemp(pattern.data());
+        Path = (Dir / "list.cfg").string();
+    }
+    void TearDown() override { fs::remove_all(Dir); }
+
+    static void Write(const std::string& path, const std::string& text) {
+        std::ofstream(path, std::ios::binary) << text;
+    }
+    static std::string Read(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream out;
+        out << in.rdbuf();
+        return out.str();
+    }
+    static ino_t Inode(const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    }
+    TDataFile File() {
+        return TDataFile(Path, [this](const std::string& m) { Reports.push_back(m); });
+    }
+
+    fs::path Dir;
+    std::string Path;
+    std::vector<std::string> Reports;
+};
+
+const std::string Line = "<id>1</id><Ttl>Milk</Ttl>\r\n";
+
+TEST_F(DataFile, WritesOnlyWhatDiffersFromTheDisk) {
+    TDataFile file = File();
+    // A missing file is made.
+    ASSERT_TRUE(file.Save(Line));
+    EXPECT_EQ(Read(Path), Line);
+    // The same content again is no write: another writer's change survives.
+    Write(Path, "outside");
+    EXPECT_TRUE(file.Save(Line));
+    EXPECT_EQ(Read(Path), "outside");
+    EXPECT_TRUE(file.Save(Line + Line));
+    EXPECT_EQ(Read(Path), Line + Line);
+    // The end makes a file that went missing, though its content is unchanged.
+    fs::remove(Path);
+    EXPECT_TRUE(file.Save(Line + Line));
+    EXPECT_FALSE(fs::exists(Path));
+    EXPECT_TRUE(file.Save(Line + Line, TSaveWhen::ChangedOrMissing));
+    EXPECT_EQ(Read(Path), Line + Line);
+}
+
+TEST_F(DataFile, WithoutABaselineTheDiskDecides) {
+    Write(Path, Line);
+    const ino_t before = Inode(Path);
+    TDataFile file = File();
+    EXPECT_TRUE(file.Save(Line));
+    EXPECT_EQ(Inode(Path), before); // not replaced
+    EXPECT_TRUE(file.HasBaseline());
+
+    TDataFile other = File();
+    other.TakeBaseline(Line);
+    EXPECT_TRUE(other.Unchanged(Line));
+    EXPECT_FALSE(other.Unchanged(Line + Line));
+}
+
+TEST_F(DataFile, AnUnreadableFileIsNeverWritten) {
+    Write(Path, "kept");
+    TDataFile file = File();
+    file.MarkUnreadable("Permission denied");
+    EXPECT_TRUE(file.Save(Line, TSaveWhen::ChangedOrMissing));
+    EXPECT_EQ(Read(Path), "kept");
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_NE(Reports[0].find("will not be overwritten"), std::string::npos);
+}
+
+TEST_F(DataFile, APartlyReadFileIsKeptOnceBeforeItsFirstOverwrite) {
+    Write(Path, "partly read");
+    TDataFile file = File();
+    file.KeepBeforeOverwrite("holds a NUL byte");
+    ASSERT_TRUE(file.Save(Line));
+    EXPECT_EQ(Read(Path + ".bak"), "partly read");
+    EXPECT_EQ(Read(Path), Line);
+    ASSERT_TRUE(file.Save(Line + Line));
+    EXPECT_EQ(Read(Path + ".bak"), "partly read"); // the second write keeps nothing
+    ASSERT_EQ(Reports.size(), 1u);
+    EXPECT_NE(Reports[0].find("copied to " + Path + ".bak"), std::string::npos);
+}
+
+TEST_F(DataFile, AFileThatCannotBeKeptIsNotOverwritten) {
+    Write(Path, "partly read");
+    fs::create_directory(Path + ".bak"); // the copy cannot replace a folder
+    TDataFile file = File();
+    file.KeepBeforeOverwrite("holds a NUL byte");
+    EXPECT_FALSE(file.Save(Line));
+    EXPECT_FALSE(file.Save(Line));
+    EXPECT_EQ(Read(Path), "partly read");
+    EXPECT_EQ(Reports.size(), 1u); // the same failure is told once
+}
+
+TEST_F(DataFile, AReadOnlyFileIsKept) {
+    Write(Path, Line);
+    ::chmod(Path.c_str(), 0444);
+    TDataFile same = File();
+    same.TakeBaseline("something else");
+    EXPECT_TRUE(same.Save(Line)); // holds our content: no failure
+    EXPECT_TRUE(same.Save(Line));
+    EXPECT_EQ(Reports.size(), 1u);
+    TDataFile differs = File();
+    EXPECT_FALSE(differs.Save(Line + Line));
+    EXPECT_EQ(Read(Path), Line);
+}
+
+TEST_F(DataFile, AFailedWriteIsToldOnceUnlessAskedAgain) {
+    TDataFile file(Dir.string() + "/missing/list.cfg",
+                   [this](const std::string& m) { Reports.push_back(m); });
+    EXPECT_FALSE(file.Save(Line));
+    EXPECT_FALSE(file.Save(Line));
+    EXPECT_EQ(Reports.size(), 1u);
+    EXPECT_FALSE(file.Save(Line, TSaveWhen::ChangedOrMissing));
+    EXPECT_EQ(Reports.size(), 2u);
+}
+
+TEST_F(DataFile, ListFilesAreGuardedByWhatReadingFound) {
+    struct Case {
+        const char* Name;
+        std::string Content; // empty: a folder in the file's place
+        bool Protected;
+        bool Keep;
+    } cases[] = {
+        {"a list", Line, false, false},
+        {"a NUL byte", Line + std::string("\0", 1) + Line, false, true},
+        {"no item line", "a letter put here by mistake\r\nsecond line\r\n", false, true},
+        {"not a file", "", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(Path);
+        if (c.Content.empty())
+            fs::create_directory(Path);
+        else
+            Write(Path, c.Content);
+        TToDoList list(Path);
+        TDataFile file = File();
+        GuardListFile(list, file);
+        EXPECT_EQ(file.Protected(), c.Protected);
+        EXPECT_EQ(file.WillKeep(), c.Keep);
+    }
+    // A category file holds no item fields, but its own.
+    Write(Path, "<fd>Work</fd><parid>-1</parid><id>0</id><shw>1</shw>\r\n");
+    TCategoryList categories(Path);
+    TDataFile file = File();
+    GuardListFile(categories, file);
+    EXPECT_FALSE(file.WillKeep());
+}
+
+} // namespace
