@@ -144,7 +144,10 @@ int RunProgram(int argc, char** argv) {
         SetBeforeDataSave([main] { main->StoreWindowState(); });
         SetInstanceNotifyHandler([main] { main->InstanceNotify(); });
         // The autosave's starting point, taken once the window is on the screen.
-        main->OnFirstPaint = [] { TakeDataBaselines(); };
+        main->OnFirstPaint = [main] {
+            if (!TakeDataBaselines())
+                main->ShowEveryItem();
+        };
         main->show();
         TAutoSaver autoSaver;
         result = app.exec();

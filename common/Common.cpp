@@ -87,6 +87,21 @@ std::string SettingsContent() {
     return Settings->FormatText();
 }
 
+// The item file that the current list in settings.cfg was stored with, by
+// the hash of its content: the two files are written one after the other.
+const QString CurListForKey = QStringLiteral("Data/CurListFor");
+
+QString ItemFileStamp() {
+    return QString::number(static_cast<qulonglong>(ListFile->Baseline()), 16);
+}
+
+// After the item file and the settings are both on the disk.
+void StampCurList(bool listSaved, bool settingsSaved) {
+    if (Options && listSaved && settingsSaved && ListFile->HasBaseline() &&
+        SettingsFile->HasBaseline())
+        Options->SetValue(CurListForKey, ItemFileStamp());
+}
+
 std::unique_ptr<TLocalSocketInstance> Instance;
 
 bool SaveOptions() {
@@ -175,7 +190,7 @@ void CreateGlobals() {
     Options = new TOptions(DataDir + "options.ini");
 }
 
-void TakeDataBaselines() {
+bool TakeDataBaselines() {
     if (BeforeDataSave)
         BeforeDataSave();
     // A missing file is as good as an empty one until the end, which makes
@@ -185,6 +200,9 @@ void TakeDataBaselines() {
         ListFile->TakeBaseline(ToDoList->FormatText());
     if (!CategoriesFile->WillKeep())
         CategoriesFile->TakeBaseline(CategoryList->FormatText());
+    const QVariant storedFor = Options ? Options->Value(CurListForKey) : QVariant();
+    return !storedFor.isValid() || !ListFile->HasBaseline() ||
+           storedFor.toString() == ItemFileStamp();
 }
 
 void SetBeforeDataSave(std::function<void()> hook) {
@@ -196,20 +214,25 @@ bool SaveChangedDataFiles() {
         return true;
     if (BeforeDataSave)
         BeforeDataSave();
-    bool ok = ListFile->Save(ToDoList->FormatText());
-    ok = SettingsFile->Save(SettingsContent()) && ok;
-    ok = CategoriesFile->Save(CategoryList->FormatText()) && ok;
-    return SaveOptions() && ok;
+    const bool listSaved = ListFile->Save(ToDoList->FormatText());
+    const bool settingsSaved = SettingsFile->Save(SettingsContent());
+    StampCurList(listSaved, settingsSaved);
+    const bool categoriesSaved = CategoriesFile->Save(CategoryList->FormatText());
+    return SaveOptions() && listSaved && settingsSaved && categoriesSaved;
 }
 
 bool SaveAndFreeGlobals(bool write) {
     bool ok = true;
+    bool listSaved = false, settingsSaved = false;
     if (write)
-        ok = ListFile->Save(ToDoList->FormatText(), TSaveWhen::ChangedOrMissing) && ok;
+        ok = listSaved = ListFile->Save(ToDoList->FormatText(), TSaveWhen::ChangedOrMissing);
     delete ToDoList;
     ToDoList = nullptr;
-    if (write)
-        ok = SettingsFile->Save(SettingsContent(), TSaveWhen::ChangedOrMissing) && ok;
+    if (write) {
+        settingsSaved = SettingsFile->Save(SettingsContent(), TSaveWhen::ChangedOrMissing);
+        ok = settingsSaved && ok;
+        StampCurList(listSaved, settingsSaved);
+    }
     delete Settings;
     Settings = nullptr;
     if (write)

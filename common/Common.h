@@ -66,7 +66,10 @@ void RemoveLeftoverSaves();
 // Takes the data files' content as it is now as what was read, so that the
 // autosave writes only what changes from here on. Costs a formatting of every
 // file: the program does it once its window is up, not on the way there.
-void TakeDataBaselines();
+// False when the current list in the settings was stored for another item
+// file than the one read (a save cut short between the two files, or the item
+// file replaced from outside): the window should then show every item.
+bool TakeDataBaselines();
 // Writes the data files whose content changed since they were last written
 // (or since TakeDataBaselines). Returns false when a file could not be written.
 bool SaveChangedDataFiles();

@@ -41,6 +41,8 @@ public:
     // `content` is what the disk holds now (as the program would write it).
     void TakeBaseline(std::string_view content);
     bool HasBaseline() const { return FHaveBaseline; }
+    // The hash of what was last read or written (with HasBaseline).
+    std::size_t Baseline() const { return FBaseline; }
     bool Unchanged(std::string_view content) const;
 
     // Writes `content` unless the disk holds it already. Without a baseline

@@ -19,6 +19,7 @@ TExchangeReadResult ReadExchangeFile(const std::string& path, TToDoList& items) 
     }
     items.ParseText(file.Text());
     result.Status = TExchangeRead::Read;
+    result.CutAtNul = file.CutAtNul();
     return result;
 }
 

@@ -19,6 +19,8 @@ enum class TExchangeRead {
 struct TExchangeReadResult {
     TExchangeRead Status = TExchangeRead::Unreadable;
     std::string Error; // why it could not be read (Unreadable only)
+    // Read only up to a NUL byte: the rest of the file was not read.
+    bool CutAtNul = false;
 };
 
 // Appends one item per line of the file at `path` to `items`, in file order,

@@ -4,6 +4,7 @@
 #include "forms/Form_DueBy.h"
 #include "forms/GlyphImage.h"
 #include "forms/Resources.h"
+#include "model/ListFilter.h"
 #include "model/ListTexts.h"
 #include "platform/AutoStart.h"
 #include "platform/DesktopWindow.h"
@@ -190,6 +191,11 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     SavedHeight = std::min(Settings->Height, height());
     // The current list is filled before the first paint so it shows at once.
     Settings->LoadCurList(*CurList, *ToDoList);
+    // A current list whose items are mostly gone was stored for another item
+    // file (a save cut short between the two, or the file replaced): every
+    // item serves the user better than a stray few.
+    if (CurList->Count() * 2 < static_cast<int>(Settings->CurListIDs.size()))
+        FilterItems(*ToDoList, FilterAllItems, TextContext(), *CurList);
     ApplySettings();
     ApplyRollState();
     ApplyButtonsState();

@@ -86,6 +86,8 @@ public:
     void ShowMainWindow(bool visible);
 
     void RefreshList();
+    // Every item of the shown categories, in stored order, as the current list.
+    void ShowEveryItem();
     void ApplySettings();
     void ApplyColors();
     void FitItemsPanel();

@@ -103,6 +103,11 @@ bool TFrmMain::LoadListFile(const std::string& path, bool append) {
         MsgError("%s is not a Tickwell list file", {path});
         return false;
     }
+    if (read.CutAtNul &&
+        !MsgConfirm("The file %s ends early at an unreadable byte: only %d items could be read "
+                    "from it.\r\n\r\n%s these items anyway?",
+                    {path, loaded.Count(), append ? "Append" : "Load"}, false))
+        return false;
     if (!append && ToDoList->Count() > 0) {
         // The items about to go, kept so that a mistaken load can be undone by
         // hand. No items, no backup: an earlier one stays.

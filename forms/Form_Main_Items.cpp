@@ -111,7 +111,7 @@ void TFrmMain::DeleteItem(int index, int id) {
     const TItemTextContext texts = TextContext();
     if (!MsgConfirm("Are you sure you want to delete this item?\r\n\r\nItem title: %s\r\nDeadline: "
                     "%s\r\nDue by: %s\r\nCategory: %s",
-                    {item->Title, DeadlineText(*item, texts), DueText(*item, texts),
+                    {ShownTitle(item->Title), DeadlineText(*item, texts), DueText(*item, texts),
                      CategoryText(*item, texts)},
                     false))
         return;

@@ -4,6 +4,7 @@
 #include "common/Common.h"
 #include "forms/ClickLabel.h"
 #include "forms/Form_Main.h"
+#include "model/ListFilter.h"
 #include "model/ListTexts.h"
 #include "widgets/Class_ItemsPanel.h"
 
@@ -23,6 +24,11 @@ void TFrmMain::RefreshList() {
         PnlItems->AddPending(item->ID, item->Title, item->Progress, item->Priority, item->Expanded,
                              IsItemHighlighted(*item, texts), lineCount);
     }
+}
+
+void TFrmMain::ShowEveryItem() {
+    FilterItems(*ToDoList, FilterAllItems, TextContext(), *CurList);
+    RefreshList();
 }
 
 void TFrmMain::ScrollList(TClickLabel* label, Qt::MouseButton button) {

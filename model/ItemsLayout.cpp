@@ -1,4 +1,5 @@
 #include "model/ItemsLayout.h"
+#include "model/ListTexts.h"
 
 #include <algorithm>
 #include <cmath>
@@ -156,10 +157,13 @@ void TItemsLayout::Clear() {
 
 void TItemsLayout::SetTitle(int index, std::string_view title) {
     TStackedPanel* p = Panel(index);
-    if (!p || p->FTitle == title)
+    if (!p)
+        return;
+    std::string shown = ShownTitle(title);
+    if (p->FTitle == shown)
         return;
     ForgetTitle(*p);
-    p->FTitle.assign(title);
+    p->FTitle = std::move(shown);
     InvalidateFrom(index + 1);
 }
 

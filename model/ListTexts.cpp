@@ -102,3 +102,16 @@ bool IsItemHighlighted(const TToDoItem& item, const TItemTextContext& context) {
     return context.Settings.AutoHighlight && item.HasDeadline &&
            DaysUntilDue(item, context) <= context.Settings.DueDays;
 }
+
+std::string ShownTitle(std::string_view title) {
+    if (title.size() <= ShownTitleLimit)
+        return std::string(title); // no more characters than bytes
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < title.size(); ++at) {
+        // Each character starts with a byte that is no UTF-8 continuation byte.
+        if ((static_cast<unsigned char>(title[at]) & 0xC0) != 0x80 &&
+            characters++ == ShownTitleLimit)
+            return std::string(title.substr(0, at)) + "\xE2\x80\xA6";
+    }
+    return std::string(title);
+}

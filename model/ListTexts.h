@@ -42,3 +42,10 @@ int ItemLineCount(const TSettings& settings);
 // The item's own flag, or, with automatic highlighting, a deadline at most
 // Settings.DueDays days away (every overdue item included).
 bool IsItemHighlighted(const TToDoItem& item, const TItemTextContext& context);
+
+// A title as the column and the messages show it: whole up to
+// ShownTitleLimit characters, otherwise that many and an ellipsis, so that a
+// title of megabytes costs no more to measure and draw than a long one. The
+// item and the editor keep the whole title.
+inline constexpr std::size_t ShownTitleLimit = 3000;
+std::string ShownTitle(std::string_view title);

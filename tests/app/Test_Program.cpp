@@ -363,3 +363,45 @@ TEST_F(ProgramTest, CommandLineOptions) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ProgramTest, ACurrentListStoredForAnotherItemFileGivesWayToEveryItem) {
+    std::string items;
+    for (int id = 0; id < 5; ++id)
+        items += "<id>" + std::to_string(id) + "</id><Ttl>Item " + std::to_string(id) +
+                 "</Ttl><categ>-1</categ>\r\n";
+    const std::string every = "  CurListIDs.Strings = (\r\n    '0'\r\n    '1'\r\n    '2'\r\n"
+                              "    '3'\r\n    '4')\r\n";
+    struct Case {
+        const char* Name;
+        std::string CurList;
+        std::string Options;
+    } cases[] = {
+        // A load's new item file written, the settings not (the program was killed between).
+        {"most of its items are gone", "'0'\r\n    '7'\r\n    '8'\r\n    '9'", ""},
+        {"it was stored with another item file", "'0'\r\n    '1'", "[Data]\nCurListFor=123abc\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        fs::remove_all(data);
+        fs::create_directories(data);
+        WriteFile(data / "list.cfg", items);
+        WriteFile(data / "settings.cfg", "object TSettings\r\n  FirstTimeRun = False\r\n"
+                                         "  CurListIDs.Strings = (\r\n    " +
+                                             c.CurList + ")\r\nend\r\n");
+        if (!c.Options.empty())
+            WriteFile(data / "options.ini", c.Options);
+        TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err");
+        ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
+        // The check of the item file waits for the window to be drawn.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        program.Terminate();
+        ASSERT_EQ(program.Wait(), 0) << ReadFile(tmp.Path / "err");
+        const std::string settings = ReadFile(data / "settings.cfg");
+        EXPECT_NE(settings.find(every), std::string::npos) << settings;
+        EXPECT_EQ(ReadFile(data / "list.cfg"), items);
+    }
+}
+
+} // namespace

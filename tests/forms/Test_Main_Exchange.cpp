@@ -349,6 +349,35 @@ private slots:
                  QStringList({"Old 0", "Old 1", "Old 3", "New hidden", "New b", "New c"}));
     }
 
+    void aFileCutShortByANulByteIsToldAndLoadsOnlyWhenConfirmed() {
+        AddItem(0, "Old");
+        ShowEveryItem();
+        auto form = Make();
+        QByteArray bytes = ReadAll(ExchangeFile("nul.sav", {"One", "Two", "Three", "Four"}));
+        bytes.insert(bytes.indexOf("<id>10</id>"), '\0'); // before the fourth line
+        WriteAll(Path("nul.sav"), bytes);
+        const auto question = [this](const char* verb) {
+            return "The file " + Path("nul.sav") +
+                   " ends early at an unreadable byte: only 3 items could be read from it.\n\n" +
+                   verb + " these items anyway?";
+        };
+        // Enter keeps the default answer, No: nothing changes.
+        TBoxWatch boxes;
+        FFiles.Answers << Path("nul.sav");
+        form->PopAppendList->trigger();
+        QCOMPARE(boxes.Texts.size(), 1);
+        QCOMPARE(boxes.Texts[0].simplified(), question("Append").simplified());
+        QCOMPARE(boxes.DefaultYes, QList<bool>{false});
+        QCOMPARE(Titles(*ToDoList), QStringList{"Old"});
+        // Yes to the purge and to the short file.
+        boxes.YesToAll = true;
+        FFiles.Answers << Path("nul.sav");
+        form->PopLoadList->trigger();
+        QCOMPARE(boxes.Texts.size(), 3);
+        QCOMPARE(boxes.Texts.last().simplified(), question("Load").simplified());
+        QCOMPARE(Titles(*ToDoList), QStringList({"One", "Two", "Three"}));
+    }
+
     void whatIsNoListIsReportedAndChangesNothing() {
         AddItem(0, "Old");
         ShowEveryItem();

@@ -1,4 +1,5 @@
 #include "model/ItemsLayout.h"
+#include "model/ListTexts.h"
 
 #include "tests/support/FakeTextMeasure.h"
 
@@ -484,4 +485,16 @@ TEST(ItemsLayoutModel, AgreesWithThePlainRulesOverRandomEdits) {
             ASSERT_EQ(layout.IndexAt(y), topmost) << "y " << y << " at step " << step;
         }
     }
+}
+
+TEST_F(ItemsLayoutTest, AHugeTitleIsMeasuredAndDrawnOnlyAsFarAsItIsShown) {
+    // Ten megabytes of words: the panel holds the shown part only.
+    std::string huge;
+    while (huge.size() < 10 * 1024 * 1024)
+        huge += "word ";
+    const int index = Add(huge);
+    EXPECT_EQ(Layout.Panel(index)->Title(), ShownTitle(huge));
+    // What is measured is what is shown.
+    Measure.Heights[ShownTitle(huge)] = 77;
+    EXPECT_EQ(Layout.TitleHeight(index), 77);
 }

@@ -251,3 +251,26 @@ TEST_F(ListTexts, TodayFollowsTheClock) {
     Clock.Set(At(2024, 5, 16, 0, 1));
     EXPECT_EQ(DueText(Item, Context), "Overdue 1 days");
 }
+
+TEST(ShownTitle, KeepsTitlesUpToTheLimitAndCutsLongerOnesAtACharacter) {
+    const std::string ellipsis = "\xE2\x80\xA6";
+    const std::string euro = "\xE2\x82\xAC"; // three bytes, one character
+    std::string euros;
+    for (size_t i = 0; i < ShownTitleLimit; ++i)
+        euros += euro;
+    struct Case {
+        std::string Title;
+        std::string Shown;
+    } cases[] = {
+        {"", ""},
+        {"Buy milk", "Buy milk"},
+        {std::string(ShownTitleLimit, 'a'), std::string(ShownTitleLimit, 'a')},
+        {std::string(ShownTitleLimit + 1, 'a'), std::string(ShownTitleLimit, 'a') + ellipsis},
+        // The limit counts characters, not bytes, and never splits one.
+        {euros, euros},
+        {euros + "b", euros + ellipsis},
+        {std::string(10 * 1024 * 1024, 'x'), std::string(ShownTitleLimit, 'x') + ellipsis},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShownTitle(c.Title), c.Shown) << c.Title.size() << " bytes";
+}
