@@ -140,7 +140,11 @@ int RunProgram(int argc, char** argv) {
         services.Tray = &tray;
         services.AutoStart = &autoStart;
         services.ProgramPath = ProgramFilePath();
+        TAutoSaver autoSaver;
         auto* main = new TFrmMain(services);
+        // Every change arms the autosave, also one confirmed by a key whose
+        // release reaches no window.
+        QObject::connect(main, &TFrmMain::DataChanged, &autoSaver, &TAutoSaver::Schedule);
         SetBeforeDataSave([main] { main->StoreWindowState(); });
         SetInstanceNotifyHandler([main] { main->InstanceNotify(); });
         // The autosave's starting point, taken once the window is on the screen.
@@ -149,7 +153,6 @@ int RunProgram(int argc, char** argv) {
                 main->ShowEveryItem();
         };
         main->show();
-        TAutoSaver autoSaver;
         result = app.exec();
         // The window stores its state into the settings before they are written.
         SetInstanceNotifyHandler(nullptr);

@@ -23,8 +23,10 @@
 #include <QPalette>
 #include <QScreen>
 #include <QToolButton>
+#include <QUndoStack>
 #include <QWindow>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -180,6 +182,7 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
             BuildItemLines(*item, lines, TextContext());
     };
     PnlItems->lower();
+    CreateUndo();
     // The stay-on-top flag needs the native window, which exists from here on.
     winId();
     ApplyTopMost();
@@ -434,6 +437,11 @@ void TFrmMain::CreateMenus() {
     PopExtras->addAction(QStringLiteral("About"), this, &TFrmMain::OpenAbout);
     CreateHelpMenu(PopExtras->addMenu(QStringLiteral("Help")));
     PopExtras->addAction(QStringLiteral("Exit"), this, &TFrmMain::ExitApp);
+    PopExtras->addSeparator();
+    PopExtrasUndo = UndoStack->createUndoAction(PopExtras);
+    PopExtrasRedo = UndoStack->createRedoAction(PopExtras);
+    PopExtras->addAction(PopExtrasUndo);
+    PopExtras->addAction(PopExtrasRedo);
 
     PopTray = new QMenu(this);
     PopTray->addAction(QStringLiteral("Bring to Front"), this, &TFrmMain::BringAppToFront);
@@ -550,6 +558,7 @@ void TFrmMain::SetToolButtonsVisible(bool visible) {
 void TFrmMain::LblRollClick() {
     Settings->RolledUp = !Settings->RolledUp;
     ApplyRollState();
+    emit DataChanged();
 }
 
 void TFrmMain::ApplyRollState() {
@@ -577,6 +586,7 @@ void TFrmMain::ApplyRollState() {
 void TFrmMain::LblBtnClick() {
     Settings->ButtonsHidden = !Settings->ButtonsHidden;
     ApplyButtonsState();
+    emit DataChanged();
 }
 
 void TFrmMain::ApplyButtonsState() {
@@ -660,6 +670,7 @@ void TFrmMain::ToggleTopMost() {
     Settings->TopMost = !Settings->TopMost;
     ApplyTopMost();
     UpdateTopMostChecks();
+    emit DataChanged();
 }
 
 bool TFrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
@@ -710,6 +721,13 @@ void TFrmMain::FitItemsPanel() {
     int h = bodyHeight - 2 * m - 1;
     if (!Settings->ButtonsHidden)
         h -= height() - SpdBtnAdd->y();
+    if (LblUndoStrip && !LblUndoStrip->isHidden()) {
+        // The column makes room: the strip never covers the last item.
+        const int strip = std::max(LblUndoStrip->heightForWidth(PnlItems->width()),
+                                   LblUndoStrip->fontMetrics().height() + 6);
+        h -= strip + 2;
+        LblUndoStrip->setGeometry(PnlItems->x(), PnlItems->y() + h + 2, PnlItems->width(), strip);
+    }
     PnlItems->resize(PnlItems->width(), h);
 }
 

@@ -19,6 +19,9 @@ class IFileDialogs;
 class ITrayIcon;
 class QAction;
 class QLabel;
+class QUndoStack;
+struct TItemPlace;
+struct TListShape;
 class QMenu;
 class QToolButton;
 class TClickLabel;
@@ -117,6 +120,9 @@ public:
     void AddNewItem(TToDoItem* item); // takes the item over
     void ShowEditedItem(int index, TToDoItem* item);
     void RemoveItem(int index, TToDoItem* item);
+    // Takes the item off the current list and the column (panel `index`, -1
+    // when it has none); the stored list keeps it.
+    void TakeOffColumn(int index, TToDoItem* item);
     // Opens the category manager and brings the current list up to date.
     void SpdBtnCategClick();
     void InstanceNotify();
@@ -126,6 +132,9 @@ public:
     void PopFilterDueByClick();
     void SortList(QAction* entry);
     void PopSortReverseClick();
+    // Moves the current list's contents (record i takes what record
+    // source[i] held) as one step of the history.
+    void PermuteCurrentList(const QString& text, std::vector<int> source);
     // Exchange files and the text export (Form_Main_Exchange.cpp); `sender`
     // is the entry chosen.
     void SaveList(QAction* sender);
@@ -146,6 +155,28 @@ public:
     void SetThemeColors(TColor border, TColor back, TColor highlight);
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // The list's history (Form_Main_Undo.cpp): every change a user makes to
+    // the items or categories is one step on UndoStack, pushed once the
+    // change is made.
+    QUndoStack* UndoStack = nullptr;
+    TItemPlace PlaceOf(TToDoItem* item) const;
+    void PushItemStep(const QString& text, TToDoItem* item, const TItemPlace& before);
+    TListShape ShapeNow(unsigned parts) const;
+    void PushShapeStep(const QString& text, TListShape before);
+    // What undo and redo do to the list and the column.
+    void ApplyItemPlace(TToDoItem* item, const TItemPlace& place);
+    void ApplyBarValue(TToDoItem* item, bool progress, int value);
+    // An item's title as a step names it: quoted, and cut when long.
+    static QString StepTitle(const TToDoItem& item);
+    // The strip at the bottom of the note that tells what a delete or a load
+    // did, with an "Undo" link; it stays until the next change or 30 s,
+    // whichever is later.
+    void ShowUndoStrip(const QString& what);
+    void UndoStripClick();
+    QLabel* LblUndoStrip = nullptr;
+    QAction* PopExtrasUndo = nullptr;
+    QAction* PopExtrasRedo = nullptr;
 
     // Runs once, after the first drawing (or a second after the start without one),
     // when the tray icon and the menus have been made.
@@ -205,6 +236,11 @@ public:
     static constexpr int MinWidth = 225;
     static constexpr int MinHeight = 300;
 
+signals:
+    // The list or the settings changed: the autosave is armed by this, not
+    // only by input, so a change confirmed by a key is saved too.
+    void DataChanged();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -219,6 +255,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void CreateUndo();
+    void UndoIndexChanged();
+    void HideUndoStrip();
     void CreateControls();
     void CreateMenus();
     void CreateFilterAndSortMenus();
@@ -244,6 +283,10 @@ private:
     TItemTextContext TextContext() const;
 
     TMainWindowServices FServices;
+    QTimer FStripTimer;
+    const void* FStripStep = nullptr; // the step the strip's link undoes
+    bool FStripChangeSeen = false;
+    bool FStripTimeUp = false;
     QTimer FScrollTimer;
     bool FScrollUp = false;
     bool FExiting = false;

@@ -6,11 +6,13 @@
 #include "data/ExchangeFile.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
+#include "forms/ListSteps.h"
 #include "model/ListExchange.h"
 #include "platform/FileDialogs.h"
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QMenu>
 
 namespace {
@@ -119,8 +121,24 @@ bool TFrmMain::LoadListFile(const std::string& path, bool append) {
             return false;
         }
     }
-    TakeLoadedItems(loaded, append, *ToDoList, *CurList, *Settings, *CategoryList);
+    TListShape before = ShapeNow(TListShape::Stored);
+    if (!append) {
+        // Handed to the step rather than freed, so the load can be undone.
+        ToDoList->ReleaseAll();
+        CurList->Clear();
+    }
+    const int count = loaded.Count();
+    TakeLoadedItems(loaded, true, *ToDoList, *CurList, *Settings, *CategoryList);
     RefreshList();
+    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+    PushShapeStep(QStringLiteral("%1 \"%2\"")
+                      .arg(append ? QStringLiteral("Append List") : QStringLiteral("Load List"),
+                           QString(name).replace(QLatin1Char('&'), QStringLiteral("&&"))),
+                  std::move(before));
+    ShowUndoStrip(QStringLiteral("%1 %2 items from \"%3\"")
+                      .arg(append ? QStringLiteral("Appended") : QStringLiteral("Loaded"))
+                      .arg(count)
+                      .arg(name));
     return true;
 }
 

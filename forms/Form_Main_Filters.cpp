@@ -4,11 +4,13 @@
 
 #include "common/Common.h"
 #include "forms/Form_Main.h"
+#include "forms/ListSteps.h"
 #include "model/ListFilter.h"
 #include "model/ListSort.h"
 
 #include <QAction>
 #include <QMenu>
+#include <QUndoStack>
 
 void TFrmMain::CreateFilterAndSortMenus() {
     auto entry = [](QMenu* menu, const char* caption, int code) {
@@ -58,6 +60,7 @@ void TFrmMain::FilterList(QAction* entry) {
     const TItemTextContext context = TextContext();
     FilterItems(*ToDoList, entry->data().toInt(), context, *CurList);
     RefreshList();
+    emit DataChanged(); // the current list is kept in the settings
 }
 
 void TFrmMain::PopFilterDueByClick() {
@@ -72,11 +75,33 @@ void TFrmMain::PopFilterDueByClick() {
 }
 
 void TFrmMain::SortList(QAction* entry) {
-    SortItems(*CurList, entry->data().toInt(), *CategoryList);
-    RefreshList();
+    std::vector<int> source = SortPermutation(*CurList, entry->data().toInt(), *CategoryList);
+    if (source.empty()) {
+        // A list that holds a record twice is no order to undo.
+        SortItems(*CurList, entry->data().toInt(), *CategoryList);
+        RefreshList();
+        return;
+    }
+    PermuteCurrentList(entry->text(), std::move(source));
 }
 
 void TFrmMain::PopSortReverseClick() {
-    ReverseItems(*CurList);
+    std::vector<int> source(static_cast<size_t>(CurList->Count()));
+    for (size_t i = 0; i < source.size(); ++i)
+        source[i] = static_cast<int>(source.size() - 1 - i);
+    PermuteCurrentList(QStringLiteral("Reverse Order"), std::move(source));
+}
+
+void TFrmMain::PermuteCurrentList(const QString& text, std::vector<int> source) {
+    std::vector<TToDoItem*> records;
+    records.reserve(static_cast<size_t>(CurList->Count()));
+    for (int i = 0; i < CurList->Count(); ++i)
+        records.push_back(CurList->ItemAt(i));
+    PermuteItems(records, source);
     RefreshList();
+    bool moved = false;
+    for (size_t i = 0; i < source.size() && !moved; ++i)
+        moved = source[i] != static_cast<int>(i);
+    if (moved)
+        UndoStack->push(new TPermuteStep(*this, text, std::move(records), std::move(source)));
 }

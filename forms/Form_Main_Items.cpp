@@ -5,6 +5,7 @@
 #include "forms/Form_Item.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
+#include "forms/ListSteps.h"
 #include "model/CategoryRules.h"
 #include "model/ListTexts.h"
 #include "widgets/Class_ItemsPanel.h"
@@ -65,16 +66,19 @@ void TFrmMain::AddNewItem(TToDoItem* added) {
                          {CategoryList->CategoryPath(added->CategoryID)}, DontShowAgain, checked);
         Settings->AddToHiddenCategInfo = !checked;
     }
+    PushItemStep(QStringLiteral("Add %1").arg(StepTitle(*added)), added, TItemPlace{});
 }
 
 void TFrmMain::EditItem(int index, int id) {
     TToDoItem* item = ItemForPanel(index, id);
     if (!item)
         return;
+    const TItemPlace before = PlaceOf(item);
     if (!ShowItemDialog(*item, "Edit a to-do item", Clock()))
         return;
     // The column may have been rebuilt while the editor was open.
     ShowEditedItem(PanelIndexOf(index, id), item);
+    PushItemStep(QStringLiteral("Edit %1").arg(StepTitle(*item)), item, before);
 }
 
 void TFrmMain::ShowEditedItem(int index, TToDoItem* item) {
@@ -97,11 +101,7 @@ void TFrmMain::ShowEditedItem(int index, TToDoItem* item) {
         Settings->EditToHiddenCategInfo = !checked;
         index = PanelIndexOf(index, item->ID);
     }
-    if (index >= 0)
-        PnlItems->Delete(index);
-    int position = CurList->IndexOf(item);
-    if (position >= 0)
-        CurList->Delete(position);
+    TakeOffColumn(index, item);
 }
 
 void TFrmMain::DeleteItem(int index, int id) {
@@ -119,12 +119,13 @@ void TFrmMain::DeleteItem(int index, int id) {
 }
 
 void TFrmMain::RemoveItem(int index, TToDoItem* item) {
-    if (index >= 0)
-        PnlItems->Delete(index);
-    int position = CurList->IndexOf(item);
-    if (position >= 0)
-        CurList->Delete(position);
-    int stored = ToDoList->IndexOf(item);
+    const TItemPlace before = PlaceOf(item);
+    const QString title = StepTitle(*item);
+    TakeOffColumn(index, item);
+    // The step holds the item from here on, so undo brings back this very one.
+    const int stored = ToDoList->IndexOf(item);
     if (stored >= 0)
-        ToDoList->DeleteAt(stored);
+        ToDoList->Delete(stored);
+    PushItemStep(QStringLiteral("Delete %1").arg(title), item, before);
+    ShowUndoStrip(QStringLiteral("Deleted %1").arg(QString(title).replace("&&", "&")));
 }

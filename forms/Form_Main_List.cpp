@@ -4,11 +4,15 @@
 #include "common/Common.h"
 #include "forms/ClickLabel.h"
 #include "forms/Form_Main.h"
+#include "forms/ListSteps.h"
 #include "model/ListFilter.h"
 #include "model/ListTexts.h"
 #include "widgets/Class_ItemsPanel.h"
 
+#include <QUndoStack>
 #include <QWheelEvent>
+
+#include <chrono>
 
 TItemTextContext TFrmMain::TextContext() const {
     return TItemTextContext{*Settings, *CategoryList, Clock(), FormatItemDate};
@@ -61,35 +65,68 @@ TToDoItem* TFrmMain::ItemForPanel(int index, int id) const {
 }
 
 void TFrmMain::ExpandFoldList(bool expand) {
+    TListShape before = ShapeNow(TListShape::Flags);
     for (int i = 0; i < PnlItems->Count(); ++i) {
         PnlItems->SetExpanded(i, expand);
         if (TToDoItem* item = ItemForPanel(i, PnlItems->ItemID(i)))
             item->Expanded = expand;
     }
+    PushShapeStep(expand ? QStringLiteral("Expand All") : QStringLiteral("Fold All"),
+                  std::move(before));
 }
 
 void TFrmMain::PanelExpandFoldClick(int index, int id) {
     TToDoItem* item = ItemForPanel(index, id);
     if (!item)
         return;
+    const TItemPlace before = PlaceOf(item);
     item->Expanded = !item->Expanded;
     PnlItems->SetExpanded(index, item->Expanded);
+    PushItemStep((item->Expanded ? QStringLiteral("Unfold %1") : QStringLiteral("Fold %1"))
+                     .arg(StepTitle(*item)),
+                 item, before);
 }
 
 void TFrmMain::PanelHighlightClick(int index, int id) {
     TToDoItem* item = ItemForPanel(index, id);
     if (!item)
         return;
+    const TItemPlace before = PlaceOf(item);
     item->Highlight = !item->Highlight;
     PnlItems->SetHighlighted(index, IsItemHighlighted(*item, TextContext()));
+    PushItemStep((item->Highlight ? QStringLiteral("Highlight %1")
+                                  : QStringLiteral("Remove Highlight of %1"))
+                     .arg(StepTitle(*item)),
+                 item, before);
 }
 
+namespace {
+
+std::int64_t NowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+} // namespace
+
 void TFrmMain::PanelPriorityChange(int index, int id) {
-    if (TToDoItem* item = ItemForPanel(index, id))
-        item->Priority = PnlItems->ItemPriority(index);
+    TToDoItem* item = ItemForPanel(index, id);
+    const int value = PnlItems->ItemPriority(index);
+    // The column also reports the values it is given (a rebuild, an undo).
+    if (!item || item->Priority == value)
+        return;
+    const int before = item->Priority;
+    item->Priority = value;
+    UndoStack->push(new TBarStep(*this, item, false, before, value, NowMs()));
 }
 
 void TFrmMain::PanelProgressChange(int index, int id) {
-    if (TToDoItem* item = ItemForPanel(index, id))
-        item->Progress = PnlItems->ItemProgress(index);
+    TToDoItem* item = ItemForPanel(index, id);
+    const int value = PnlItems->ItemProgress(index);
+    if (!item || item->Progress == value)
+        return;
+    const int before = item->Progress;
+    item->Progress = value;
+    UndoStack->push(new TBarStep(*this, item, true, before, value, NowMs()));
 }

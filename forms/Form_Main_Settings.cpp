@@ -16,6 +16,7 @@ void TFrmMain::SpdBtnSettingsClick() {
     if (!ShowSettingsDialog(Clock()))
         return;
     ApplySettings();
+    emit DataChanged();
     // The entry follows at once rather than only at the end, so that a
     // session that ends badly does not start the program against the choice.
     if (FServices.AutoStart && Settings->AutoRun != autoRun) {
@@ -44,6 +45,7 @@ void TFrmMain::ChangeTheme(const QAction* entry) {
         SetThemeColors(theme.BorderColor, theme.BackColor, theme.HighlightColor);
     }
     ApplyColors();
+    emit DataChanged();
 }
 
 void TFrmMain::SetThemeColors(TColor border, TColor back, TColor highlight) {

@@ -163,13 +163,16 @@ void ExchangeItems(TToDoItem& a, TToDoItem& b) {
         std::swap(a, b);
 }
 
-void SortItems(const TToDoList& shown, int key, const TCategoryList& categories) {
+std::vector<int> SortPermutation(const TToDoList& shown, int key, const TCategoryList& categories) {
     const int count = shown.Count();
-    if (count < 2 || key < skPriority || key > skEdition)
-        return;
-    if (HoldsARecordTwice(shown)) {
-        BubbleSort(shown, key, categories);
-        return;
+    std::vector<int> source;
+    if (HoldsARecordTwice(shown))
+        return source;
+    source.reserve(static_cast<size_t>(count));
+    if (count < 2 || key < skPriority || key > skEdition) {
+        for (int i = 0; i < count; ++i)
+            source.push_back(i);
+        return source;
     }
     TSortValues values(key, categories);
     std::vector<TSortEntry> entries;
@@ -177,23 +180,52 @@ void SortItems(const TToDoList& shown, int key, const TCategoryList& categories)
     for (int i = 0; i < count; ++i)
         entries.push_back({values.Of(*shown.ItemAt(i)), i});
     StableSortEntries(entries, key);
+    for (const TSortEntry& entry : entries)
+        source.push_back(entry.Place);
+    return source;
+}
+
+void PermuteItems(const std::vector<TToDoItem*>& records, const std::vector<int>& source) {
     // The records stay in place; their contents move along the cycles of the
-    // permutation (record i takes what record Place held), without a copy of
-    // the list.
-    std::vector<bool> done(static_cast<size_t>(count));
-    auto source = [&entries](int place) { return entries[static_cast<size_t>(place)].Place; };
+    // permutation, without a copy of the list.
+    const int count = static_cast<int>(records.size());
+    std::vector<bool> done(records.size());
+    auto from = [&source](int place) { return source[static_cast<size_t>(place)]; };
     for (int start = 0; start < count; ++start) {
-        if (done[static_cast<size_t>(start)] || source(start) == start)
+        if (done[static_cast<size_t>(start)] || from(start) == start)
             continue;
-        TToDoItem held = std::move(*shown.ItemAt(start));
+        TToDoItem held = std::move(*records[static_cast<size_t>(start)]);
         int at = start;
-        for (int from = source(at); from != start; at = from, from = source(at)) {
-            *shown.ItemAt(at) = std::move(*shown.ItemAt(from));
+        for (int next = from(at); next != start; at = next, next = from(at)) {
+            *records[static_cast<size_t>(at)] = std::move(*records[static_cast<size_t>(next)]);
             done[static_cast<size_t>(at)] = true;
         }
-        *shown.ItemAt(at) = std::move(held);
+        *records[static_cast<size_t>(at)] = std::move(held);
         done[static_cast<size_t>(at)] = true;
     }
+}
+
+std::vector<int> InversePermutation(const std::vector<int>& source) {
+    std::vector<int> inverse(source.size());
+    for (size_t i = 0; i < source.size(); ++i)
+        inverse[static_cast<size_t>(source[i])] = static_cast<int>(i);
+    return inverse;
+}
+
+void SortItems(const TToDoList& shown, int key, const TCategoryList& categories) {
+    const int count = shown.Count();
+    if (count < 2 || key < skPriority || key > skEdition)
+        return;
+    const std::vector<int> source = SortPermutation(shown, key, categories);
+    if (source.empty()) {
+        BubbleSort(shown, key, categories);
+        return;
+    }
+    std::vector<TToDoItem*> records;
+    records.reserve(static_cast<size_t>(count));
+    for (int i = 0; i < count; ++i)
+        records.push_back(shown.ItemAt(i));
+    PermuteItems(records, source);
 }
 
 void ReverseItems(const TToDoList& shown) {

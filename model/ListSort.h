@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "data/Class_CategoryList.h"
 #include "data/Class_ToDoList.h"
 
@@ -30,6 +32,16 @@ void ExchangeItems(TToDoItem& a, TToDoItem& b);
 // contents move between the records, a list that holds the same records (the
 // to-do list) sees them rearranged among the places they occupy there.
 void SortItems(const TToDoList& shown, int key, const TCategoryList& categories);
+
+// The order SortItems gives `shown`, as the position whose content each place
+// takes (identity for an unknown key). Empty when the list holds a record
+// twice: SortItems then sorts by exchanges.
+std::vector<int> SortPermutation(const TToDoList& shown, int key, const TCategoryList& categories);
+// Moves the records' contents so that record i takes what record source[i]
+// held; the records themselves stay where they are.
+void PermuteItems(const std::vector<TToDoItem*>& records, const std::vector<int>& source);
+// The permutation that PermuteItems undoes `source` with.
+std::vector<int> InversePermutation(const std::vector<int>& source);
 
 // Turns the order of `shown` round by exchanging the first with the last
 // record, the second with the last but one, and so on.

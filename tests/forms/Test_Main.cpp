@@ -322,7 +322,7 @@ private slots:
         QVERIFY(FTray.Menu && FTray.Menu == form->PopTray);
         QCOMPARE(Captions(form->PopExtras),
                  QStringList({"Change Theme", "Import / Export", "Expand / Fold", "Always on Top",
-                              "-", "About", "Help", "Exit"}));
+                              "-", "About", "Help", "Exit", "-", "Undo", "Redo"}));
         QCOMPARE(Captions(form->PopTray),
                  QStringList({"Bring to Front", "Always on Top", "-", "About", "Help", "Exit"}));
         QCOMPARE(Captions(form->PopFilter).size(), 10);

@@ -218,6 +218,9 @@ private slots:
         for (auto [menu, rows] :
              {std::pair{form->PopExtras, &extrasRows}, std::pair{form->PopTray, &trayRows}}) {
             for (const auto& [path, entry] : Entries(menu)) {
+                // Their captions follow the history (Test_Main_Undo).
+                if (entry == form->PopExtrasUndo || entry == form->PopExtrasRedo)
+                    continue;
                 auto row = rows->find(path);
                 QVERIFY2(row != rows->end(), qPrintable(path + " has no row"));
                 QVERIFY2(entry->isEnabled(), qPrintable(path + " is disabled"));
