@@ -10,6 +10,38 @@
 
 namespace {
 
+// Openbox on `display` while it lives, when it is installed.
+class TWindowManager {
+public:
+    explicit TWindowManager(const TXDisplay& display) {
+        if (!HasTool("openbox"))
+            return;
+        FPid = fork();
+        if (FPid == 0) {
+            setenv("DISPLAY", display.Name.c_str(), 1);
+            int quiet = open("/dev/null", O_WRONLY);
+            dup2(quiet, 1);
+            dup2(quiet, 2);
+            execlp("openbox", "openbox", static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ~TWindowManager() {
+        if (FPid > 0) {
+            kill(FPid, SIGTERM);
+            waitpid(FPid, nullptr, 0);
+        }
+    }
+
+private:
+    pid_t FPid = -1;
+};
+
+const std::string PlainSettings = "object TSettings\r\n  Left = 0\r\n  Top = 0\r\n"
+                                  "  Width = 277\r\n  Height = 390\r\n"
+                                  "  FirstTimeRun = False\r\n  AutoRun = False\r\nend\r\n";
+
 class ProgramItemsTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -17,6 +49,16 @@ protected:
         fs::create_directory(runtime);
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
         data = tmp.Path / "data";
+    }
+    // The first window whose name matches `pattern`, once it shows.
+    std::string Window(const TXDisplay& display, const std::string& pattern) {
+        std::string window;
+        if (!display.XDoTool("search --sync --onlyvisible --name '" + pattern + "'", &window))
+            return {};
+        return window.substr(0, window.find('\n'));
+    }
+    bool FileHolds(const std::string& text) {
+        return ReadFile(data / "list.cfg").find(text) != std::string::npos;
     }
     TTempDir tmp;
     fs::path runtime, data;
@@ -28,9 +70,7 @@ TEST_F(ProgramItemsTest, AnAddedItemIsInTheFileSecondsLaterEvenIfTheProgramIsKil
     TXDisplay display;
     ASSERT_TRUE(display.Ready());
     fs::create_directories(data);
-    WriteFile(data / "settings.cfg", "object TSettings\r\n  Left = 0\r\n  Top = 0\r\n"
-                                     "  Width = 277\r\n  Height = 390\r\n"
-                                     "  FirstTimeRun = False\r\n  AutoRun = False\r\nend\r\n");
+    WriteFile(data / "settings.cfg", PlainSettings);
     {
         TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err",
                          {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name}});
@@ -69,6 +109,106 @@ TEST_F(ProgramItemsTest, AnAddedItemIsInTheFileSecondsLaterEvenIfTheProgramIsKil
               0u)
         << list;
     EXPECT_NE(list.find("<hasdead>1</hasdead><expa>1</expa>\r\n"), std::string::npos) << list;
+}
+
+// The autosave is armed by the change itself: an Enter pressed after a pause,
+// with no input after it, still reaches the disk.
+TEST_F(ProgramItemsTest, ChangesConfirmedByAKeyAfterAPauseAreSaved) {
+    if (!HasTool("Xvfb") || !HasTool("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TXDisplay display;
+    ASSERT_TRUE(display.Ready());
+    // With a window manager, as on a desktop: the key release that follows
+    // the Enter closing a dialog reaches no window of the program.
+    TWindowManager manager(display);
+    fs::create_directories(data);
+    WriteFile(data / "settings.cfg", PlainSettings);
+    WriteFile(tmp.Path / "other.sav", "<id>3</id><Ttl>From the file</Ttl><categ>-1</categ>\r\n");
+    {
+        TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err",
+                         {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name}});
+        ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
+        const std::string main = Window(display, "^My To-Do List$");
+        ASSERT_FALSE(main.empty()) << ReadFile(tmp.Path / "err");
+
+        // "Load List" from the extras button (108,359), by keys: its second
+        // entry, then the third of that menu. An empty list asks nothing more.
+        ASSERT_TRUE(display.XDoTool("mousemove --window " + main + " 120 371 click 1"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ASSERT_TRUE(display.XDoTool("key --delay 100 Down Down Right Down Down Return"));
+        const std::string chooser = Window(display, "^Load list from");
+        ASSERT_FALSE(chooser.empty()) << ReadFile(tmp.Path / "err");
+        ASSERT_TRUE(display.XDoTool("windowfocus --sync " + chooser));
+        ASSERT_TRUE(display.XDoTool("type '" + (tmp.Path / "other.sav").string() + "'"));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(display.XDoTool("key Return"));
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        EXPECT_TRUE(FileHolds("<Ttl>From the file</Ttl>")) << ReadFile(tmp.Path / "err");
+
+        // The same for the item editor.
+        ASSERT_TRUE(display.XDoTool("mousemove --window " + main + " 20 371 click 1"));
+        const std::string editor = Window(display, "Add a to-do item");
+        ASSERT_FALSE(editor.empty());
+        ASSERT_TRUE(display.XDoTool("windowfocus --sync " + editor));
+        ASSERT_TRUE(display.XDoTool("key ctrl+a"));
+        ASSERT_TRUE(display.XDoTool("type 'Water the roses'"));
+        std::this_thread::sleep_for(std::chrono::seconds(3));
+        ASSERT_TRUE(display.XDoTool("key Return"));
+        std::this_thread::sleep_for(std::chrono::seconds(4));
+        ASSERT_TRUE(program.Running());
+    } // SIGKILL
+    EXPECT_TRUE(FileHolds("<Ttl>Water the roses</Ttl>")) << ReadFile(data / "list.cfg");
+    EXPECT_TRUE(FileHolds("<Ttl>From the file</Ttl>"));
+}
+
+TEST_F(ProgramItemsTest, ADeleteUndoneWithCtrlZIsBackInTheFile) {
+    if (!HasTool("Xvfb") || !HasTool("xdotool"))
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    TXDisplay display;
+    ASSERT_TRUE(display.Ready());
+    fs::create_directories(data);
+    const std::string first = "<id>4</id><Ttl>Buy milk</Ttl><categ>-1</categ><prio>50</prio>"
+                              "<prog>30</prog><crt>45000.5</crt><edt>45001.5</edt><hl>0</hl>"
+                              "<deadl>46000</deadl><hasdead>1</hasdead><expa>1</expa>\r\n";
+    const std::string second = "<id>7</id><Ttl>Call Bob</Ttl><categ>-1</categ><prio>50</prio>"
+                               "<prog>0</prog><crt>45000.5</crt><edt>45001.5</edt><hl>0</hl>"
+                               "<deadl>46000</deadl><hasdead>1</hasdead><expa>1</expa>\r\n";
+    WriteFile(data / "list.cfg", first + second);
+    std::string settings = PlainSettings;
+    settings.insert(settings.find("end\r\n"),
+                    "  CurListIDs.Strings = (\r\n    '4'\r\n    '7')\r\n");
+    WriteFile(data / "settings.cfg", settings);
+    {
+        TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err",
+                         {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name}});
+        ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
+        const std::string main = Window(display, "^My To-Do List$");
+        ASSERT_FALSE(main.empty()) << ReadFile(tmp.Path / "err");
+        // The first item's delete glyph, wherever its bar row lies for the
+        // font at hand: the column starts at x 16, the glyph 136 further.
+        std::string box;
+        for (int y = 48; y < 100 && box.empty(); y += 3) {
+            ASSERT_TRUE(display.XDoTool("mousemove --window " + main + " 156 " + std::to_string(y) +
+                                        " click 1"));
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            display.XDoTool("search --onlyvisible --name '^Confirmation$'", &box);
+        }
+        ASSERT_FALSE(box.empty()) << "no delete question";
+        box = box.substr(0, box.find('\n'));
+        // No is the default: Yes is one step back.
+        ASSERT_TRUE(display.XDoTool("windowfocus --sync " + box));
+        ASSERT_TRUE(display.XDoTool("key --delay 100 shift+Tab space"));
+        ASSERT_TRUE(WaitFor([&] { return !FileHolds("Buy milk"); }, std::chrono::seconds(6)))
+            << ReadFile(data / "list.cfg");
+        ASSERT_TRUE(display.XDoTool("windowfocus --sync " + main));
+        ASSERT_TRUE(display.XDoTool("key ctrl+z"));
+        // Saved by the autosave; then killed outright.
+        EXPECT_TRUE(WaitFor([&] { return ReadFile(data / "list.cfg") == first + second; },
+                            std::chrono::seconds(6)))
+            << ReadFile(data / "list.cfg") << ReadFile(tmp.Path / "err");
+        ASSERT_TRUE(program.Running());
+    } // SIGKILL
+    EXPECT_EQ(ReadFile(data / "list.cfg"), first + second);
 }
 
 } // namespace
