@@ -241,6 +241,11 @@ TFrmMain::~TFrmMain() {
             std::fprintf(stderr, "Tickwell: cannot update the autostart entry: %s\n",
                          error.c_str());
     }
+    // The history goes first: its steps free the items they hold, and its
+    // clearing must not reach a window that is half gone.
+    UndoStack->disconnect(this);
+    delete UndoStack;
+    UndoStack = nullptr;
     // The current list only refers to items; the global list frees them.
     delete CurList;
     CurList = nullptr;
