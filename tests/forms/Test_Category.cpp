@@ -5,7 +5,11 @@
 #include "forms/Form_Msg.h"
 #include "platform/AutoStart.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullTrayIcon.h"
+#include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QCheckBox>
@@ -23,15 +27,6 @@ namespace {
 
 TFrmCategory* Manager(QWidget* dialog) {
     return qobject_cast<TFrmCategory*>(dialog);
-}
-
-void AddCategory(const char* name, int parent, int id, bool shown) {
-    auto* c = new TCategoryItem;
-    c->Name = name;
-    c->ParentID = parent;
-    c->ID = id;
-    c->Shown = shown;
-    CategoryList->Add(c);
 }
 
 TToDoItem* AddItem(int id, int category) {
@@ -107,7 +102,7 @@ class TestCategory : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
     TNullAutoStart FAutoStart;
     TFixedClock FClock{46000.5};
@@ -134,15 +129,13 @@ private:
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
     }
 
     void cleanup() {
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
@@ -167,8 +160,8 @@ private slots:
         ShowCategoryDialog(shownAgain);
         QVERIFY((empty == TState{false, false, false, false}));
 
-        AddCategory("Work", -1, 0, true);
-        AddCategory("Home", -1, 1, false);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
+        Category().Id(1).Name("Home").Shown(false).AddTo(*CategoryList);
         OnModal([&](QWidget* d) {
             TFrmCategory* m = Manager(d);
             listed = state(m);
@@ -186,10 +179,10 @@ private slots:
     }
 
     void entriesShowTheNestingInListOrder() {
-        AddCategory("Roses", 1, 2, true);
-        AddCategory("Home", -1, 0, false);
-        AddCategory("Garden", 0, 1, true);
-        AddCategory("Lost", 9, 3, true);
+        Category().Id(2).Name("Roses").Parent(1).AddTo(*CategoryList);
+        Category().Id(0).Name("Home").Shown(false).AddTo(*CategoryList);
+        Category().Id(1).Name("Garden").Parent(0).AddTo(*CategoryList);
+        Category().Id(3).Name("Lost").Parent(9).AddTo(*CategoryList);
         QStringList texts;
         QList<bool> checks;
         OnModal([&](QWidget* d) {
@@ -205,8 +198,8 @@ private slots:
     }
 
     void addRefusesDuplicatesInOtherCaseAndAppendsAShownCategory() {
-        AddCategory("Work", -1, 0, true);
-        AddCategory("École", -1, 1, true);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
+        Category().Id(1).Name("École").AddTo(*CategoryList);
         QString refusedCase, refusedFold, refusedEmpty;
         QStringList after;
         OnModal([&](QWidget* d) {
@@ -234,9 +227,9 @@ private slots:
     }
 
     void renameKeepsItsOwnNameInOtherCaseAndRefusesAnother() {
-        AddCategory("Home", -1, 0, true);
-        AddCategory("Work", -1, 1, false);
-        AddCategory("Calls", 1, 2, true);
+        Category().Id(0).Name("Home").AddTo(*CategoryList);
+        Category().Id(1).Name("Work").Shown(false).AddTo(*CategoryList);
+        Category().Id(2).Name("Calls").Parent(1).AddTo(*CategoryList);
         QString refused;
         QStringList after;
         bool stillSelected = false;
@@ -260,9 +253,9 @@ private slots:
     }
 
     void deletingMovesEveryItemToTheParentOrToNone() {
-        AddCategory("Home", -1, 0, true);
-        AddCategory("Garden", 0, 1, false);
-        AddCategory("Roses", 1, 2, true);
+        Category().Id(0).Name("Home").AddTo(*CategoryList);
+        Category().Id(1).Name("Garden").Parent(0).Shown(false).AddTo(*CategoryList);
+        Category().Id(2).Name("Roses").Parent(1).AddTo(*CategoryList);
         TToDoItem* inGarden = AddItem(0, 1);
         TToDoItem* inHome = AddItem(1, 0);
         TToDoItem* alsoGarden = AddItem(2, 1); // hidden, not in any current list
@@ -299,8 +292,8 @@ private slots:
     }
 
     void deletingASubCategoryMovesItsItemsUp() {
-        AddCategory("Home", -1, 0, true);
-        AddCategory("Garden", 0, 1, true);
+        Category().Id(0).Name("Home").AddTo(*CategoryList);
+        Category().Id(1).Name("Garden").Parent(0).AddTo(*CategoryList);
         TToDoItem* item = AddItem(0, 1);
         QString question;
         OnModal([&](QWidget* d) {
@@ -315,9 +308,9 @@ private slots:
     }
 
     void shownStatesAreTakenHoweverTheDialogCloses() {
-        AddCategory("Work", -1, 0, true);
-        AddCategory("Home", -1, 1, false);
-        AddCategory("Big", -1, 300, false);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
+        Category().Id(1).Name("Home").Shown(false).AddTo(*CategoryList);
+        Category().Id(300).Name("Big").Shown(false).AddTo(*CategoryList);
         Settings->ShowUncateged = false;
         OnModal([&](QWidget* d) {
             TFrmCategory* m = Manager(d);
@@ -353,8 +346,8 @@ private slots:
     }
 
     void categoryButtonAppendsItemsOfCategoriesShownAgain() {
-        AddCategory("Work", -1, 0, true);
-        AddCategory("Big", -1, 300, false);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
+        Category().Id(300).Name("Big").Shown(false).AddTo(*CategoryList);
         for (auto [id, category] : {std::pair{0, 300}, {1, 0}, {2, 300}, {3, 0}})
             AddItem(id, category);
         Settings->CurListIDs = {"3", "1"};
@@ -373,7 +366,7 @@ private slots:
     }
 
     void closingWithoutAChangeKeepsTheViewAndRenamesShowAtOnce() {
-        AddCategory("Work", -1, 0, true);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
         Settings->DeadlineShow = false;
         Settings->DueDaysShow = false;
         for (int id = 0; id < 30; ++id)
@@ -399,7 +392,7 @@ private slots:
     }
 
     void uncategedItemsAreRemovedButNeverBroughtIn() {
-        AddCategory("Work", -1, 0, true);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
         AddItem(0, -1);
         AddItem(1, 0);
         AddItem(2, 77); // names no category: counts as none
@@ -429,8 +422,8 @@ private slots:
     }
 
     void noTextIsClipped() {
-        AddCategory("Home", -1, 0, true);
-        AddCategory("Garden", 0, 1, false);
+        Category().Id(0).Name("Home").AddTo(*CategoryList);
+        Category().Id(1).Name("Garden").Parent(0).Shown(false).AddTo(*CategoryList);
         ForEachFontScale([&] {
             TFrmCategory dialog;
             dialog.LoadCategories();

@@ -2,11 +2,14 @@
 #include "data/DateTime.h"
 #include "forms/Form_DueBy.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -25,16 +28,15 @@ TFrmDueBy* DueBy(QWidget* dialog) {
 class TestDueBy : public QObject {
     Q_OBJECT
 
-    QTemporaryDir FDir;
+    std::unique_ptr<TGlobalData> FData;
     TFixedClock FClock{Today + 0.5};
 
 private slots:
     void initTestCase() {
-        QVERIFY(FDir.isValid());
-        ResolveFolders(FDir.path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
     }
-    void cleanupTestCase() { SaveAndFreeGlobals(false); }
+    void cleanupTestCase() { FData.reset(); }
     void init() { ForcedCloses = 0; }
     void cleanup() { QCOMPARE(ForcedCloses, 0); }
 

@@ -2,7 +2,10 @@
 #include "forms/Form_Item.h"
 #include "forms/Form_Msg.h"
 #include "platform/HelpViewer.h"
+#include "tests/mock/NullHelpViewer.h"
+#include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,15 +28,6 @@ const double Now = EncodeDateTime(2026, 12, 15, 14, 30, 15);
 
 TFrmItem* Editor(QWidget* dialog) {
     return qobject_cast<TFrmItem*>(dialog);
-}
-
-void AddCategory(const char* name, int id, int parent) {
-    auto* category = new TCategoryItem;
-    category->Name = name;
-    category->ID = id;
-    category->ParentID = parent;
-    category->Shown = true;
-    CategoryList->Add(category);
 }
 
 TToDoItem SampleItem() {
@@ -77,28 +71,26 @@ class TestItem : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TFixedClock FClock{Now};
     TNullHelpViewer FHelp;
 
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
-        AddCategory("Home", 5, -1);
-        AddCategory("Garden", 9, 5);
-        AddCategory("Work", 2, -1);
-        AddCategory("Garden", 3, 2);
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
+        Category().Id(5).Name("Home").AddTo(*CategoryList);
+        Category().Id(9).Name("Garden").Parent(5).AddTo(*CategoryList);
+        Category().Id(2).Name("Work").AddTo(*CategoryList);
+        Category().Id(3).Name("Garden").Parent(2).AddTo(*CategoryList);
         FHelp = TNullHelpViewer();
         SetHelpViewer(&FHelp);
     }
 
     void cleanup() {
         SetHelpViewer(nullptr);
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 

@@ -5,6 +5,10 @@
 #include "platform/DesktopWindow.h"
 #include "platform/HelpViewer.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullHelpViewer.h"
+#include "tests/mock/NullTrayIcon.h"
+#include "tests/support/GlobalData.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QMenu>
@@ -48,7 +52,7 @@ class TestFormMain : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
     TNullAutoStart FAutoStart;
     TFixedClock FClock{Day + 0.9999};
@@ -65,10 +69,8 @@ private:
 
 private slots:
     void init() {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
         Settings->Left = 100;
         Settings->Top = 80;
@@ -79,7 +81,7 @@ private slots:
 
     void cleanup() {
         SetHelpViewer(nullptr);
-        SaveAndFreeGlobals(false);
+        FData.reset();
     }
 
     void hitTestEdges_data() {

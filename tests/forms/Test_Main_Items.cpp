@@ -5,7 +5,12 @@
 #include "platform/AutoStart.h"
 #include "platform/HelpViewer.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullHelpViewer.h"
+#include "tests/mock/NullTrayIcon.h"
+#include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QCheckBox>
@@ -36,15 +41,6 @@ TToDoItem* AddItem(int id, const char* title, double deadline, int category = -1
     item->Expanded = true;
     ToDoList->Add(item);
     return item;
-}
-
-void AddCategory(const char* name, int id, bool shown) {
-    auto* category = new TCategoryItem;
-    category->Name = name;
-    category->ID = id;
-    category->ParentID = -1;
-    category->Shown = shown;
-    CategoryList->Add(category);
 }
 
 TFrmItem* Editor(QWidget* dialog) {
@@ -104,7 +100,7 @@ class TestMainItems : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
     TNullAutoStart FAutoStart;
     TFixedClock FClock{Noon};
@@ -128,10 +124,8 @@ private:
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
         Settings->Left = 100;
         Settings->Top = 80;
@@ -140,12 +134,12 @@ private slots:
 
     void cleanup() {
         SetHelpViewer(nullptr);
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
     void addPutsTheNewItemFirstWhateverTheFilter() {
-        AddCategory("Work", 0, true);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
         // "Due by Today" left two of the three items in the list.
         AddItem(0, "Call the plumber", Day + 0.7);
         AddItem(2, "Water the plants", Day + 0.9);
@@ -182,7 +176,7 @@ private slots:
     }
 
     void addingToAHiddenCategoryTellsUntilTheBoxIsTicked() {
-        AddCategory("Work", 0, false);
+        Category().Id(0).Name("Work").Shown(false).AddTo(*CategoryList);
         auto form = Make();
         TNoticeWatch notice;
         ConfirmEditor(QStringLiteral("Hidden one"));
@@ -206,9 +200,7 @@ private slots:
 
         // The choice is kept across a restart.
         form.reset();
-        SaveAndFreeGlobals(true);
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData->Restart();
         QVERIFY(!Settings->AddToHiddenCategInfo);
         QVERIFY(Settings->EditToHiddenCategInfo);
         QCOMPARE(ToDoList->Count(), 3);
@@ -228,8 +220,8 @@ private slots:
     }
 
     void editUpdatesThePanelInPlaceOrRemovesItWhenHidden() {
-        AddCategory("Work", 0, false);
-        AddCategory("Home", 1, true);
+        Category().Id(0).Name("Work").Shown(false).AddTo(*CategoryList);
+        Category().Id(1).Name("Home").AddTo(*CategoryList);
         AddItem(0, "One", Day + 1, 1);
         AddItem(1, "Two", Day + 2, 1);
         AddItem(2, "Three", Day + 3, 1);
@@ -277,7 +269,7 @@ private slots:
     }
 
     void deleteAsksWithNoAsDefaultAndFreesIdentifiers() {
-        AddCategory("Work", 0, true);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
         AddItem(0, "First", Day + 3, 0);
         TToDoItem* second = AddItem(1, "Second", Day + 4);
         second->HasDeadline = false;

@@ -6,7 +6,11 @@
 #include "platform/AutoStart.h"
 #include "platform/Choosers.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullChoosers.h"
+#include "tests/mock/NullTrayIcon.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QCheckBox>
@@ -43,7 +47,7 @@ class TestMainSettings : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
     TNullAutoStart FAutoStart;
     TFixedClock FClock{46000.5};
@@ -72,10 +76,8 @@ private:
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
         FColors = TNullColorChooser();
         SetColorChooser(&FColors);
@@ -83,7 +85,7 @@ private slots:
 
     void cleanup() {
         SetColorChooser(nullptr);
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
@@ -175,9 +177,7 @@ private slots:
             auto form = Make();
             ThemeEntry(*form, QStringLiteral("Golden autumn"))->trigger();
         }
-        SaveAndFreeGlobals(true);
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData->Restart();
         QVERIFY((Current() == TColors{0x0AAEF5, 0x9FFFFF, 0x0000DD}));
         auto form = Make();
         QCOMPARE(form->PnlItems->HighlightColor(), TColor(0x0000DD));

@@ -6,7 +6,10 @@
 #include "forms/WinDialogs.h"
 #include "platform/Choosers.h"
 #include "platform/HelpViewer.h"
+#include "tests/mock/NullChoosers.h"
+#include "tests/mock/NullHelpViewer.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -77,7 +80,7 @@ class TestSettings : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     // Tuesday 14 May 2024, 09:05.
     TFixedClock FClock{EncodeDate(2024, 5, 14) + (9 * 60 + 5) / 1440.0};
     TNullHelpViewer FHelp;
@@ -87,10 +90,8 @@ private:
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         FHelp = TNullHelpViewer();
         FColors = TNullColorChooser();
         FFonts = TNullFontChooser();
@@ -103,7 +104,7 @@ private slots:
         SetHelpViewer(nullptr);
         SetColorChooser(nullptr);
         SetFontChooser(nullptr);
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
@@ -393,8 +394,7 @@ private slots:
         QVERIFY2(file.find("  CustColors.Strings = (\r\n    '5649426'\r\n    '16777215'") !=
                      std::string::npos,
                  file.c_str());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData->Reopen();
         QCOMPARE(CustomColorTable[0], TColor(0x563412));
     }
 

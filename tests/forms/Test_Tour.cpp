@@ -4,7 +4,10 @@
 #include "forms/Form_Tour.h"
 #include "forms/TourPictures.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullTrayIcon.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
+#include "widgets/Class_FontData.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
@@ -60,31 +63,25 @@ protected:
     }
 };
 
-QColor ToQColor(TColor c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 } // namespace
 
 class TestTour : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
 
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
     }
 
     void cleanup() {
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
@@ -234,12 +231,12 @@ private slots:
             QVERIFY(pictures.RolledDown.height() > pictures.RolledUp.height());
             // The title strip, left of the caption, has the theme's colour.
             const QImage strip = pictures.RolledUp.toImage();
-            QCOMPARE(strip.pixelColor(2, 2), ToQColor(border));
+            QCOMPARE(strip.pixelColor(2, 2), ColorFromTColor(border));
             // The tool buttons are there also when the window hides them.
             Settings->ButtonsHidden = true;
             main.ApplyButtonsState();
             const QImage buttons = DrawTourPictures(&main).Buttons.toImage();
-            const QColor back = ToQColor(Settings->BackColor);
+            const QColor back = ColorFromTColor(Settings->BackColor);
             int drawn = 0;
             for (int x = 0; x < buttons.width(); ++x)
                 drawn += buttons.pixelColor(x, buttons.height() / 2) != back;

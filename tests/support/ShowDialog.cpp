@@ -13,6 +13,7 @@
 #include "forms/Form_Tour.h"
 #include "forms/WinDialogs.h"
 #include "platform/FileDialogs.h"
+#include "tests/support/GlobalData.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -155,9 +156,7 @@ void ShowFileChooser(bool exportText) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const char* name = argc > 1 ? argv[1] : "";
-    QTemporaryDir data;
-    ResolveFolders(data.path().toStdString());
-    CreateGlobals();
+    TGlobalData data;
     if (!std::strcmp(name, "msg-info")) {
         MsgInfo("The item is added to a hidden category \"%s\", therefore it's not shown "
                 "now.\r\n\r\nTo show the item, do not hide the category.",
@@ -235,6 +234,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: show_dialog NAME (see tools/screenshot.sh)\n");
         return 2;
     }
-    SaveAndFreeGlobals(false);
     return 0;
 }
