@@ -3,6 +3,7 @@
 #include "forms/Form_DueBy.h"
 #include "tests/support/DialogTestKit.h"
 #include "tests/support/GlobalData.h"
+#include "ui_Form_DueBy.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -46,13 +47,13 @@ private slots:
             QStringList typed;
             OnModal([&](QWidget* dialog) {
                 QTest::qWait(10);
-                opened = DueBy(dialog)->LblDeadline->text();
-                QLineEdit* edit = DueBy(dialog)->SpinDue->findChild<QLineEdit*>();
+                opened = DueBy(dialog)->Controls().LblDeadline->text();
+                QLineEdit* edit = DueBy(dialog)->Controls().SpinDue->findChild<QLineEdit*>();
                 for (const char* text : {"10", "0", "-1", "x", "5000"}) {
                     edit->selectAll();
                     QTest::keyClicks(edit, QString::fromLatin1(text));
                     QTest::qWait(10);
-                    typed << DueBy(dialog)->LblDeadline->text();
+                    typed << DueBy(dialog)->Controls().LblDeadline->text();
                 }
                 PressKey(dialog, Qt::Key_Escape);
             });
@@ -78,7 +79,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, days);
         OnModal([&](QWidget* dialog) {
-            QLineEdit* edit = DueBy(dialog)->SpinDue->findChild<QLineEdit*>();
+            QLineEdit* edit = DueBy(dialog)->Controls().SpinDue->findChild<QLineEdit*>();
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_Delete);
             QTest::keyClicks(edit, text);

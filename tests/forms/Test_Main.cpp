@@ -8,6 +8,7 @@
 #include "tests/mock/NullAutoStart.h"
 #include "tests/mock/NullHelpViewer.h"
 #include "tests/mock/NullTrayIcon.h"
+#include "tests/support/Builders.h"
 #include "tests/support/GlobalData.h"
 #include "widgets/Class_ItemsPanel.h"
 
@@ -26,17 +27,14 @@ namespace {
 constexpr double Day = 46000; // an ordinary day; the clock starts late on it
 
 TToDoItem* AddItem(int id, const char* title, double deadline) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = title;
-    item->CategoryID = -1;
-    item->Priority = 50;
-    item->Deadline = deadline;
-    item->HasDeadline = true;
-    item->Expanded = true;
-    item->Edited = 45000.5;
-    ToDoList->Add(item);
-    return item;
+    return Item()
+        .Id(id)
+        .Title(title)
+        .Priority(50)
+        .Deadline(deadline)
+        .Expanded()
+        .Edited(45000.5)
+        .AddTo(*ToDoList);
 }
 
 QStringList Captions(const QMenu* menu) {

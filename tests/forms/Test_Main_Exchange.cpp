@@ -10,6 +10,7 @@
 #include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
 #include "tests/support/GlobalData.h"
+#include "ui_Form_Msg.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QAction>
@@ -98,10 +99,10 @@ public:
                 return;
             FLast = box;
             Kinds << box->Kind();
-            Texts << box->LblText->text();
+            Texts << box->Controls().LblText->text();
             DefaultYes << box->DefaultYes();
             if (YesToAll && box->Kind() == mkConfirmation)
-                QTest::mouseClick(box->Btn1, Qt::LeftButton);
+                QTest::mouseClick(box->Controls().Btn1, Qt::LeftButton);
             else
                 PressKey(box, Qt::Key_Return);
         });

@@ -25,15 +25,12 @@ namespace {
 const double Monday = EncodeDate(2024, 5, 13);
 
 TToDoItem* AddItem(int id, const char* title, int dueIn, int priority = 50) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = title;
-    item->CategoryID = -1;
-    item->Priority = priority;
-    item->Deadline = Monday + dueIn + 0.5;
-    item->HasDeadline = true;
-    ToDoList->Add(item);
-    return item;
+    return Item()
+        .Id(id)
+        .Title(title)
+        .Priority(priority)
+        .Deadline(Monday + dueIn + 0.5)
+        .AddTo(*ToDoList);
 }
 
 std::vector<int> PanelIDs(const TFrmMain& form) {

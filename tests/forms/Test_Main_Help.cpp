@@ -9,9 +9,12 @@
 #include "tests/mock/NullFileDialogs.h"
 #include "tests/mock/NullHelpViewer.h"
 #include "tests/mock/NullTrayIcon.h"
+#include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
 #include "tests/support/GlobalData.h"
 #include "tests/support/LinkRecorder.h"
+#include "ui_Form_About.h"
+#include "ui_Form_Tour.h"
 
 #include <QMenu>
 #include <QStackedWidget>
@@ -53,13 +56,7 @@ QString DialogOpenedBy(const std::function<void()>& trigger) {
 }
 
 TToDoItem* AddItem(int id, bool expanded) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = "Item";
-    item->CategoryID = -1;
-    item->Expanded = expanded;
-    ToDoList->Add(item);
-    return item;
+    return Item().Id(id).Title("Item").Expanded(expanded).AddTo(*ToDoList);
 }
 
 } // namespace
@@ -268,9 +265,9 @@ private slots:
             int page = -1;
             OnModal([&](QWidget* dialog) {
                 if (auto* t = qobject_cast<TFrmTour*>(dialog)) {
-                    t->PgCtrl->setCurrentIndex(2);
+                    t->Controls().PgCtrl->setCurrentIndex(2);
                     form->InstanceNotify();
-                    page = t->PgCtrl->currentIndex();
+                    page = t->Controls().PgCtrl->currentIndex();
                     t->FFinished = true;
                 } else {
                     form->InstanceNotify();

@@ -11,6 +11,8 @@
 #include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
 #include "tests/support/GlobalData.h"
+#include "ui_Form_Item.h"
+#include "ui_Form_Msg.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QCheckBox>
@@ -31,16 +33,14 @@ constexpr double Day = 46000;
 constexpr double Noon = Day + 0.5;
 
 TToDoItem* AddItem(int id, const char* title, double deadline, int category = -1) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = title;
-    item->CategoryID = category;
-    item->Priority = 50;
-    item->Deadline = deadline;
-    item->HasDeadline = true;
-    item->Expanded = true;
-    ToDoList->Add(item);
-    return item;
+    return Item()
+        .Id(id)
+        .Title(title)
+        .Category(category)
+        .Priority(50)
+        .Deadline(deadline)
+        .Expanded()
+        .AddTo(*ToDoList);
 }
 
 TFrmItem* Editor(QWidget* dialog) {
@@ -57,11 +57,11 @@ void ConfirmEditor(const QString& title, int category = -2) {
     OnModal([=](QWidget* dialog) {
         TFrmItem* e = Editor(dialog);
         if (!title.isEmpty()) {
-            e->LblEdtTitle->selectAll();
-            QTest::keyClicks(e->LblEdtTitle, title);
+            e->Controls().LblEdtTitle->selectAll();
+            QTest::keyClicks(e->Controls().LblEdtTitle, title);
         }
         if (category != -2)
-            e->CmbCateg->setCurrentIndex(category);
+            e->Controls().CmbCateg->setCurrentIndex(category);
         PressKey(dialog, Qt::Key_Return);
     });
 }
@@ -78,9 +78,9 @@ public:
                 return;
             FLast = box;
             ++Shown;
-            Text = box->LblText->text();
+            Text = box->Controls().LblText->text();
             if (Tick)
-                QTest::keyClick(box->ChkBx, Qt::Key_Space);
+                QTest::keyClick(box->Controls().ChkBx, Qt::Key_Space);
             PressKey(box, Qt::Key_Return);
         });
         FPoll.start();
@@ -278,7 +278,7 @@ private slots:
 
         QString question;
         OnModal([&](QWidget* box) {
-            question = Box(box)->LblText->text();
+            question = Box(box)->Controls().LblText->text();
             PressKey(box, Qt::Key_Return); // No is the default
         });
         PressGlyph(*form, 1, TPanelPart::DeleteGlyph);
@@ -290,7 +290,8 @@ private slots:
         QCOMPARE(form->PnlItems->Count(), 2);
 
         for (int left = 1; left >= 0; --left) {
-            OnModal([](QWidget* box) { QTest::mouseClick(Box(box)->Btn1, Qt::LeftButton); });
+            OnModal(
+                [](QWidget* box) { QTest::mouseClick(Box(box)->Controls().Btn1, Qt::LeftButton); });
             PressGlyph(*form, 0, TPanelPart::DeleteGlyph);
             QCOMPARE(ToDoList->Count(), left);
             QCOMPARE(form->CurList->Count(), left);

@@ -11,6 +11,8 @@
 #include "tests/mock/NullTrayIcon.h"
 #include "tests/support/DialogTestKit.h"
 #include "tests/support/GlobalData.h"
+#include "ui_Form_Msg.h"
+#include "ui_Form_Settings.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QCheckBox>
@@ -95,15 +97,15 @@ private slots:
         QVERIFY(form->SpdBtnSettings->isEnabled());
         FAutoStart.Enabled = true;
         OnModal([&](QWidget* dialog) {
-            Form(dialog)->EdtCaption->setText(QStringLiteral("Errands"));
-            Form(dialog)->SpinMarginSpacing->setValue(5);
+            Form(dialog)->Controls().EdtCaption->setText(QStringLiteral("Errands"));
+            Form(dialog)->Controls().SpinMarginSpacing->setValue(5);
             OnModal(
                 [](QWidget* box) {
-                    QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Btn1, Qt::LeftButton);
+                    QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Controls().Btn1, Qt::LeftButton);
                 },
                 dialog);
-            QTest::mouseClick(Form(dialog)->ChkAutoRun, Qt::LeftButton); // and Yes
-            QTest::mouseClick(Form(dialog)->BitBtnOK, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().ChkAutoRun, Qt::LeftButton); // and Yes
+            QTest::mouseClick(Form(dialog)->Controls().BitBtnOK, Qt::LeftButton);
         });
         QTest::mouseClick(form->SpdBtnSettings, Qt::LeftButton);
         QCOMPARE(form->LblCaption->text(), QStringLiteral("Errands"));
@@ -113,13 +115,13 @@ private slots:
 
         // Cancel and No change nothing in the window.
         OnModal([&](QWidget* dialog) {
-            Form(dialog)->EdtCaption->setText(QStringLiteral("Not this"));
+            Form(dialog)->Controls().EdtCaption->setText(QStringLiteral("Not this"));
             OnModal(
                 [](QWidget* box) {
-                    QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Btn2, Qt::LeftButton);
+                    QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Controls().Btn2, Qt::LeftButton);
                 },
                 dialog);
-            QTest::mouseClick(Form(dialog)->BitBtnCancel, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().BitBtnCancel, Qt::LeftButton);
         });
         QTest::mouseClick(form->SpdBtnSettings, Qt::LeftButton);
         QCOMPARE(form->LblCaption->text(), QStringLiteral("Errands"));
@@ -163,8 +165,8 @@ private slots:
         ThemeEntry(*form, QStringLiteral("Greenery"))->trigger();
         FColors.Answer = QColor(0x12, 0x34, 0x56);
         OnModal([&](QWidget* dialog) {
-            QTest::mouseClick(Form(dialog)->LblBorderColor, Qt::LeftButton);
-            QTest::mouseClick(Form(dialog)->BitBtnOK, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().LblBorderColor, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().BitBtnOK, Qt::LeftButton);
         });
         QTest::mouseClick(form->SpdBtnSettings, Qt::LeftButton);
         QVERIFY((Current() == TColors{0x563412, 0xC6FFC6, 0x00AE00}));

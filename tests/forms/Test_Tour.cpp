@@ -7,6 +7,8 @@
 #include "tests/mock/NullTrayIcon.h"
 #include "tests/support/DialogTestKit.h"
 #include "tests/support/GlobalData.h"
+#include "ui_Form_Msg.h"
+#include "ui_Form_Tour.h"
 #include "widgets/Class_FontData.h"
 
 #include <QPushButton>
@@ -30,12 +32,12 @@ void Idle() {
 }
 
 void GoToPage(TFrmTour* tour, int page) {
-    while (tour->PgCtrl->currentIndex() < page) {
-        QTest::mouseClick(tour->BitBtnNext, Qt::LeftButton);
+    while (tour->Controls().PgCtrl->currentIndex() < page) {
+        QTest::mouseClick(tour->Controls().BitBtnNext, Qt::LeftButton);
         Idle();
     }
-    while (tour->PgCtrl->currentIndex() > page) {
-        QTest::mouseClick(tour->BitBtnPrev, Qt::LeftButton);
+    while (tour->Controls().PgCtrl->currentIndex() > page) {
+        QTest::mouseClick(tour->Controls().BitBtnPrev, Qt::LeftButton);
         Idle();
     }
 }
@@ -96,9 +98,11 @@ private slots:
             TFrmTour* tour = Tour(dialog);
             Idle();
             for (int i = 0; i < 5; ++i) {
-                seen.push_back({tour->PgCtrl->currentIndex(), tour->BitBtnPrev->isEnabled(),
-                                tour->BitBtnNext->isVisible(), tour->BitBtnFinish->isVisible(),
-                                tour->BitBtnFinish->isDefault()});
+                seen.push_back({tour->Controls().PgCtrl->currentIndex(),
+                                tour->Controls().BitBtnPrev->isEnabled(),
+                                tour->Controls().BitBtnNext->isVisible(),
+                                tour->Controls().BitBtnFinish->isVisible(),
+                                tour->Controls().BitBtnFinish->isDefault()});
                 if (i < 4) {
                     QVERIFY(!tour->FFinished);
                     PressKey(dialog, Qt::Key_Return); // Enter presses Next
@@ -140,17 +144,18 @@ private slots:
                 [&](QWidget* box) {
                     auto* msg = qobject_cast<TFrmMsg*>(box);
                     QVERIFY(msg);
-                    asked = msg->LblText->text();
+                    asked = msg->Controls().LblText->text();
                     defaultYes = msg->DefaultYes();
                     PressKey(box, Qt::Key_Return); // the default: No
                 },
                 dialog);
             dialog->close(); // the close box
             openAfterNo = dialog->isVisible();
-            pageAfterNo = tour->PgCtrl->currentIndex();
+            pageAfterNo = tour->Controls().PgCtrl->currentIndex();
             OnModal(
                 [&](QWidget* box) {
-                    QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Btn1, Qt::LeftButton); // Yes
+                    QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Controls().Btn1,
+                                      Qt::LeftButton); // Yes
                 },
                 dialog);
             dialog->close();
@@ -172,7 +177,8 @@ private slots:
             GoToPage(tour, 4);
             GoToPage(tour, 2);
             Idle();
-            QVERIFY(tour->BitBtnNext->isVisible() && !tour->BitBtnFinish->isVisible());
+            QVERIFY(tour->Controls().BitBtnNext->isVisible() &&
+                    !tour->Controls().BitBtnFinish->isVisible());
             dialog->close();
         });
         ShowTour();
@@ -189,7 +195,7 @@ private slots:
             Idle();
             openAfterEsc = dialog->isVisible() && !QApplication::activeModalWidget()->inherits(
                                                       "TFrmMsg"); // and nothing asked
-            pageAfterEsc = tour->PgCtrl->currentIndex();
+            pageAfterEsc = tour->Controls().PgCtrl->currentIndex();
             tour->FFinished = true;
             dialog->close();
         });
@@ -205,7 +211,7 @@ private slots:
             ShowTour(); // returns at once: this one is brought forward
             for (QWidget* w : QApplication::topLevelWidgets())
                 tours += qobject_cast<TFrmTour*>(w) != nullptr;
-            QCOMPARE(Tour(dialog)->PgCtrl->currentIndex(), 2);
+            QCOMPARE(Tour(dialog)->Controls().PgCtrl->currentIndex(), 2);
             Tour(dialog)->FFinished = true;
             dialog->close();
         });
@@ -256,7 +262,7 @@ private slots:
             TFrmTour tour;
             tour.show();
             for (int page = 0; page < 5; ++page) {
-                tour.PgCtrl->setCurrentIndex(page);
+                tour.Controls().PgCtrl->setCurrentIndex(page);
                 const QStringList clipped = ClippedControls(&tour);
                 QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page + 1) +
                                                        clipped.join(QStringLiteral("; "))));

@@ -13,11 +13,7 @@
 namespace {
 
 TToDoItem* NewItem(int id, const char* title, int category) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = title;
-    item->CategoryID = category;
-    return item;
+    return Item().Id(id).Title(title).Category(category).New();
 }
 
 std::vector<int> IDs(const TToDoList& list) {

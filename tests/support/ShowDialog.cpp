@@ -14,6 +14,14 @@
 #include "forms/WinDialogs.h"
 #include "platform/FileDialogs.h"
 #include "tests/support/GlobalData.h"
+#include "ui_Form_About.h"
+#include "ui_Form_Category.h"
+#include "ui_Form_DueBy.h"
+#include "ui_Form_Input.h"
+#include "ui_Form_Item.h"
+#include "ui_Form_Msg.h"
+#include "ui_Form_Settings.h"
+#include "ui_Form_Tour.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -86,7 +94,7 @@ void ShowCategories() {
     Settings->ShowUncateged = true;
     TFrmCategory dialog;
     dialog.LoadCategories();
-    dialog.BoxCateg->setCurrentRow(4);
+    dialog.Controls().BoxCateg->setCurrentRow(4);
     dialog.exec();
 }
 
@@ -197,7 +205,7 @@ int main(int argc, char** argv) {
         const int page = std::atoi(name + 4) - 1;
         QTimer::singleShot(300, [page] {
             if (auto* tour = qobject_cast<TFrmTour*>(QApplication::activeModalWidget())) {
-                while (tour->PgCtrl->currentIndex() < page)
+                while (tour->Controls().PgCtrl->currentIndex() < page)
                     tour->BitBtnNextClick();
             }
         });
@@ -226,8 +234,8 @@ int main(int argc, char** argv) {
             const int tab = !std::strcmp(name, "settings-fields") ? 1
                             : !std::strcmp(name, "settings-misc") ? 2
                                                                   : 0;
-            dialog.PageControl->setCurrentIndex(tab);
-            dialog.BoxFields->setCurrentRow(2);
+            dialog.Controls().PageControl->setCurrentIndex(tab);
+            dialog.Controls().BoxFields->setCurrentRow(2);
             dialog.exec();
         }
     } else {
