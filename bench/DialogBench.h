@@ -5,7 +5,9 @@
 // platform; the first opening in the process, which loads fonts, style and
 // icons, is printed before the repeated runs.
 
+#include "bench/BenchMain.h"
 #include "common/Common.h"
+#include "tests/support/GlobalData.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -16,6 +18,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,33 +44,28 @@ inline int RunDialogBenchmarks(int argc, char** argv,
         if (!text.contains(QLatin1String("propagateSizeHints")))
             std::fprintf(stderr, "%s\n", qPrintable(text));
     });
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    QTemporaryDir data;
-    ResolveFolders(data.path().toStdString());
-    CreateGlobals();
-    const TDialogOpeners openers = prepare();
-    for (const auto& [name, open] : openers) {
-        QElapsedTimer timer;
-        timer.start();
-        open();
-        std::printf("first opening %-24s %8.2f ms\n", name.c_str(), timer.nsecsElapsed() / 1e6);
-    }
-    for (const auto& [name, open] : openers)
-        benchmark::RegisterBenchmark(("BM_OpenDialog/" + name).c_str(),
-                                     [open = open](benchmark::State& state) {
-                                         for (auto _ : state)
-                                             open();
-                                     })
-            ->Unit(benchmark::kMillisecond);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    if (finish)
-        finish();
-    SaveAndFreeGlobals(false);
-    return 0;
+    std::unique_ptr<TGlobalData> data;
+    auto setUp = [&] {
+        data = std::make_unique<TGlobalData>();
+        const TDialogOpeners openers = prepare();
+        for (const auto& [name, open] : openers) {
+            QElapsedTimer timer;
+            timer.start();
+            open();
+            std::printf("first opening %-24s %8.2f ms\n", name.c_str(), timer.nsecsElapsed() / 1e6);
+        }
+        for (const auto& [name, open] : openers)
+            benchmark::RegisterBenchmark(("BM_OpenDialog/" + name).c_str(),
+                                         [open = open](benchmark::State& state) {
+                                             for (auto _ : state)
+                                                 open();
+                                         })
+                ->Unit(benchmark::kMillisecond);
+    };
+    auto tearDown = [&] {
+        if (finish)
+            finish();
+        data.reset();
+    };
+    return RunQtBenchmarks(argc, argv, setUp, tearDown);
 }

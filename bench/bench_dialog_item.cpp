@@ -5,6 +5,7 @@
 #include "bench/DialogBench.h"
 #include "common/Common.h"
 #include "forms/Form_Item.h"
+#include "tests/support/Builders.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,15 +16,6 @@
 #include <cstdio>
 
 namespace {
-
-void AddCategory(const char* name, int id, int parent) {
-    auto* category = new TCategoryItem;
-    category->Name = name;
-    category->ID = id;
-    category->ParentID = parent;
-    category->Shown = true;
-    CategoryList->Add(category);
-}
 
 TToDoItem Sample() {
     TToDoItem item;
@@ -49,7 +41,13 @@ int main(int argc, char** argv) {
     return RunDialogBenchmarks(argc, argv, [] {
         const char* names[] = {"Home", "Garden", "Work", "Calls", "Shopping", "Car", "Health"};
         for (int i = 0; i < 7; ++i)
-            AddCategory(names[i], i, i == 1 ? 0 : i == 3 ? 2 : -1);
+            Category()
+                .Id(i)
+                .Name(names[i])
+                .Parent(i == 1   ? 0
+                        : i == 3 ? 2
+                                 : -1)
+                .AddTo(*CategoryList);
         return TDialogOpeners{{"ItemEditor", [] { OpenEditor(); }}};
     });
 }

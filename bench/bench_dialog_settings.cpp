@@ -6,6 +6,7 @@
 #include "bench/DialogBench.h"
 #include "common/Common.h"
 #include "forms/Form_Settings.h"
+#include "ui_Form_Settings.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -21,7 +22,7 @@ namespace {
 void OpenSettings(int tab) {
     TFrmSettings dialog;
     dialog.LoadSettings(*Settings);
-    dialog.PageControl->setCurrentIndex(tab);
+    dialog.Controls().PageControl->setCurrentIndex(tab);
     PaintOnce(dialog);
 }
 

@@ -9,6 +9,9 @@
 #include "forms/Form_DueBy.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Msg.h"
+#include "ui_Form_DueBy.h"
+#include "ui_Form_Input.h"
+#include "ui_Form_Msg.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -34,7 +37,7 @@ void OpenMessage(TMsgKind kind, bool check) {
         "categories button.",
         {"Renew the car insurance", "Home > Garden"})));
     if (check) {
-        box.ChkBx->setText(QStringLiteral("Do not show this message again"));
+        box.Controls().ChkBx->setText(QStringLiteral("Do not show this message again"));
         box.SetCheckVisible(true);
     }
     box.SetDefaultYes(false);
@@ -44,8 +47,8 @@ void OpenMessage(TMsgKind kind, bool check) {
 void OpenInput() {
     TFrmInput dialog;
     dialog.setWindowTitle(QStringLiteral("Add Category"));
-    dialog.EdtInputLabel->setText(QStringLiteral("Category name:"));
-    dialog.EdtInput->setText(QStringLiteral("Garden"));
+    dialog.Controls().EdtInputLabel->setText(QStringLiteral("Category name:"));
+    dialog.Controls().EdtInput->setText(QStringLiteral("Garden"));
     PaintOnce(dialog);
 }
 

@@ -4,6 +4,7 @@
 // the list column), and the parts alone. Titles of 10 to 60 characters; 20
 // categories, one of them hidden. Runs under the offscreen platform.
 
+#include "bench/BenchMain.h"
 #include "common/Common.h"
 #include "data/ExchangeFile.h"
 #include "forms/Form_Main.h"
@@ -198,14 +199,5 @@ BENCHMARK(BM_TakeLoadedItems)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RefreshList200k)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    Data.reset();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv, {}, [] { Data.reset(); });
 }

@@ -4,6 +4,7 @@
 // progress values, dates and categories with many repeats; 20 categories, one
 // of them hidden. Runs under the offscreen platform.
 
+#include "bench/BenchMain.h"
 #include "common/Common.h"
 #include "forms/Form_Main.h"
 #include "model/ListFilter.h"
@@ -256,14 +257,5 @@ BENCHMARK(BM_SortCommand)->Apply(SortArgs);
 BENCHMARK(BM_ReverseCommand)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    Window.reset();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv, {}, [] { Window.reset(); });
 }

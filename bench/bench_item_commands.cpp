@@ -3,10 +3,13 @@
 // deleting one near the top, each followed by the column's repaint. Each is
 // one panel operation; a rebuild of the column would cost far more.
 
+#include "bench/BenchMain.h"
 #include "common/Common.h"
 #include "forms/Form_Main.h"
 #include "platform/AutoStart.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullTrayIcon.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QApplication>
@@ -113,15 +116,6 @@ BENCHMARK(BM_DeleteItem)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    Window = new TWindow;
-    benchmark::RunSpecifiedBenchmarks();
-    delete Window;
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(
+        argc, argv, [] { Window = new TWindow; }, [] { delete Window; });
 }

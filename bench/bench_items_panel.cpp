@@ -2,6 +2,7 @@
 // does), updating one item, one scroll step with its repaint, a full repaint,
 // and the memory each item costs. Runs under the offscreen platform.
 
+#include "bench/BenchMain.h"
 #include "widgets/Class_FontData.h"
 #include "widgets/Class_ItemsPanel.h"
 
@@ -170,13 +171,5 @@ BENCHMARK(BM_ScrollStep)->Apply(Sizes);
 BENCHMARK(BM_FullRepaint)->Apply(Sizes);
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

@@ -2,11 +2,12 @@
 // 10,000 items shown, undo of a load of 100,000 items, and the memory that 200
 // steps of bar clicks hold.
 
+#include "bench/BenchMain.h"
 #include "common/Common.h"
 #include "forms/Form_Main.h"
 #include "forms/ListSteps.h"
-#include "platform/AutoStart.h"
-#include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullTrayIcon.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QApplication>
@@ -156,13 +157,5 @@ BENCHMARK(BM_BarClickHistory)->Unit(benchmark::kMillisecond)->Iterations(3);
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunQtBenchmarks(argc, argv);
 }

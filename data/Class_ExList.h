@@ -2,6 +2,7 @@
 
 #include "data/FileIO.h"
 
+#include <cassert>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,7 +35,10 @@ public:
 
     // Plain list operations: these never free a record.
     int Count() const { return static_cast<int>(FItems.size()); }
-    TRecord* Get(int position) const { return FItems[static_cast<size_t>(position)]; }
+    TRecord* Get(int position) const {
+        assert(position >= 0 && position < Count());
+        return FItems[static_cast<size_t>(position)];
+    }
     void Add(TRecord* record) { FItems.push_back(record); }
     void Insert(int position, TRecord* record);
     void Delete(int position); // drops the reference

@@ -379,19 +379,8 @@ bool& TSettings::FieldShow(TItemField field) {
 }
 
 bool TSettings::FieldShow(TItemField field) const {
-    switch (field) {
-    case ifDeadline:
-        return DeadlineShow;
-    case ifDueDays:
-        return DueDaysShow;
-    case ifCategory:
-        return CategoryShow;
-    case ifCreation:
-        return CreationShow;
-    case ifEdition:
-        break;
-    }
-    return EditionShow;
+    // One switch for both: the mutable one never changes the object by itself.
+    return const_cast<TSettings*>(this)->FieldShow(field);
 }
 
 int& TSettings::FieldOrder(TItemField field) {

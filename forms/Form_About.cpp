@@ -40,12 +40,6 @@ TFrmAbout::TFrmAbout(QWidget* owner)
     InitResources();
     FUi->setupUi(this);
     SetDesignSize(size());
-    Image1 = FUi->Image1;
-    LblVer = FUi->LblVer;
-    LblMaker = FUi->LblMaker;
-    LblUrl = FUi->LblUrl;
-    LblEmail = FUi->LblEmail;
-    BitBtnOk = FUi->BitBtnOk;
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -54,22 +48,26 @@ TFrmAbout::TFrmAbout(QWidget* owner)
     for (int size : {16, 32, 48})
         icon.addFile(QStringLiteral(":/icons/tickwell-%1").arg(size));
     setWindowIcon(icon);
-    connect(BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
-    connect(LblUrl, &QLabel::linkActivated, this, &TFrmAbout::LblUrlClick);
-    connect(LblEmail, &QLabel::linkActivated, this, &TFrmAbout::LblEmailClick);
+    connect(FUi->BitBtnOk, &QPushButton::clicked, this, &QDialog::accept);
+    connect(FUi->LblUrl, &QLabel::linkActivated, this, &TFrmAbout::LblUrlClick);
+    connect(FUi->LblEmail, &QLabel::linkActivated, this, &TFrmAbout::LblEmailClick);
     FormCreate();
-    BitBtnOk->setFocus();
+    FUi->BitBtnOk->setFocus();
 }
 
 TFrmAbout::~TFrmAbout() = default;
 
+Ui::TFrmAbout& TFrmAbout::Controls() const {
+    return *FUi;
+}
+
 void TFrmAbout::FormCreate() {
-    Image1->setPixmap(Banner(font()));
-    LblVer->setText(QString::fromStdString(
+    FUi->Image1->setPixmap(Banner(font()));
+    FUi->LblVer->setText(QString::fromStdString(
         FormatMessage("Version %s, Released on %s.", {ProductVersion, "01/01/2006"})));
-    LblMaker->setText(QStringLiteral("Copyright \u00A9 2006 the Tickwell developers"));
-    LblUrl->setText(LinkText(WebsiteAddress));
-    LblEmail->setText(LinkText(SupportEmail));
+    FUi->LblMaker->setText(QStringLiteral("Copyright \u00A9 2006 the Tickwell developers"));
+    FUi->LblUrl->setText(LinkText(WebsiteAddress));
+    FUi->LblEmail->setText(LinkText(SupportEmail));
 }
 
 void TFrmAbout::LblUrlClick() {

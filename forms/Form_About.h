@@ -4,9 +4,6 @@
 
 #include <memory>
 
-class QLabel;
-class QPushButton;
-
 namespace Ui {
 class TFrmAbout;
 }
@@ -18,12 +15,8 @@ public:
     explicit TFrmAbout(QWidget* owner = ActiveForm());
     ~TFrmAbout() override;
 
-    QLabel* Image1 = nullptr;
-    QLabel* LblVer = nullptr;
-    QLabel* LblMaker = nullptr;
-    QLabel* LblUrl = nullptr;
-    QLabel* LblEmail = nullptr;
-    QPushButton* BitBtnOk = nullptr;
+    // The Designer controls (ui_Form_About.h), each named by its objectName.
+    Ui::TFrmAbout& Controls() const;
 
     void LblUrlClick();
     void LblEmailClick();

@@ -33,36 +33,28 @@ TFrmCategory::TFrmCategory(QWidget* owner)
     : TActionModalForm(owner), FUi(std::make_unique<Ui::TFrmCategory>()) {
     FUi->setupUi(this);
     SetDesignSize(size());
-    Image1 = FUi->Image1;
-    Label18 = FUi->Label18;
-    Label1 = FUi->Label1;
-    BoxCateg = FUi->BoxCateg;
-    BtnAdd = FUi->BtnAdd;
-    BtnRen = FUi->BtnRen;
-    BtnDel = FUi->BtnDel;
-    BtnShowAll = FUi->BtnShowAll;
-    BtnHideAll = FUi->BtnHideAll;
-    ChkShowUncateged = FUi->ChkShowUncateged;
-    Bevel1 = FUi->Bevel1;
-    BitBtn1 = FUi->BitBtn1;
 
-    Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
-    BoxCateg->setItemDelegate(new TEntryDelegate(BoxCateg));
-    connect(BtnAdd, &QPushButton::clicked, this, &TFrmCategory::BtnAddClick);
-    connect(BtnRen, &QPushButton::clicked, this, &TFrmCategory::BtnRenClick);
-    connect(BtnDel, &QPushButton::clicked, this, &TFrmCategory::BtnDelClick);
-    connect(BtnShowAll, &QPushButton::clicked, this, &TFrmCategory::BtnShowAllClick);
-    connect(BtnHideAll, &QPushButton::clicked, this, &TFrmCategory::BtnHideAllClick);
+    FUi->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
+    FUi->BoxCateg->setItemDelegate(new TEntryDelegate(FUi->BoxCateg));
+    connect(FUi->BtnAdd, &QPushButton::clicked, this, &TFrmCategory::BtnAddClick);
+    connect(FUi->BtnRen, &QPushButton::clicked, this, &TFrmCategory::BtnRenClick);
+    connect(FUi->BtnDel, &QPushButton::clicked, this, &TFrmCategory::BtnDelClick);
+    connect(FUi->BtnShowAll, &QPushButton::clicked, this, &TFrmCategory::BtnShowAllClick);
+    connect(FUi->BtnHideAll, &QPushButton::clicked, this, &TFrmCategory::BtnHideAllClick);
     // Close, Enter and Esc all leave through the same door.
-    connect(BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    BoxCateg->setFocus();
+    connect(FUi->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
+    FUi->BoxCateg->setFocus();
 }
 
 TFrmCategory::~TFrmCategory() = default;
 
+Ui::TFrmCategory& TFrmCategory::Controls() const {
+    return *FUi;
+}
+
 void TFrmCategory::LoadCategories() {
-    ChkShowUncateged->setChecked(Settings->ShowUncateged);
-    BoxCateg->clear();
+    FUi->ChkShowUncateged->setChecked(Settings->ShowUncateged);
+    FUi->BoxCateg->clear();
     for (int i = 0; i < CategoryList->Count(); ++i)
         AppendEntry(CategoryList->CategoryAt(i)->Shown);
     UpdateEntryTexts();
@@ -70,28 +62,29 @@ void TFrmCategory::LoadCategories() {
 
 std::vector<bool> TFrmCategory::CheckedEntries() const {
     std::vector<bool> checked;
-    checked.reserve(static_cast<size_t>(BoxCateg->count()));
-    for (int i = 0; i < BoxCateg->count(); ++i)
-        checked.push_back(BoxCateg->item(i)->checkState() == Qt::Checked);
+    checked.reserve(static_cast<size_t>(FUi->BoxCateg->count()));
+    for (int i = 0; i < FUi->BoxCateg->count(); ++i)
+        checked.push_back(FUi->BoxCateg->item(i)->checkState() == Qt::Checked);
     return checked;
 }
 
 QListWidgetItem* TFrmCategory::AppendEntry(bool checked) {
-    auto* entry = new QListWidgetItem(BoxCateg);
+    auto* entry = new QListWidgetItem(FUi->BoxCateg);
     entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
     entry->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
     return entry;
 }
 
 void TFrmCategory::UpdateEntryTexts() {
-    const int count = std::min(BoxCateg->count(), CategoryList->Count());
+    const int count = std::min(FUi->BoxCateg->count(), CategoryList->Count());
     for (int i = 0; i < count; ++i)
-        BoxCateg->item(i)->setText(QString::fromStdString(CategoryEntryText(*CategoryList, i)));
+        FUi->BoxCateg->item(i)->setText(
+            QString::fromStdString(CategoryEntryText(*CategoryList, i)));
 }
 
 int TFrmCategory::SelectedRow() const {
-    const QList<QListWidgetItem*> selected = BoxCateg->selectedItems();
-    const int row = selected.isEmpty() ? -1 : BoxCateg->row(selected.first());
+    const QList<QListWidgetItem*> selected = FUi->BoxCateg->selectedItems();
+    const int row = selected.isEmpty() ? -1 : FUi->BoxCateg->row(selected.first());
     return row < CategoryList->Count() ? row : -1;
 }
 
@@ -109,8 +102,9 @@ void TFrmCategory::BtnAddClick() {
     category->Shown = false; // the checked entry shows it when the dialog closes
     CategoryList->Add(category);
     QListWidgetItem* entry = AppendEntry(true);
-    entry->setText(QString::fromStdString(CategoryEntryText(*CategoryList, BoxCateg->row(entry))));
-    BoxCateg->scrollToItem(entry);
+    entry->setText(
+        QString::fromStdString(CategoryEntryText(*CategoryList, FUi->BoxCateg->row(entry))));
+    FUi->BoxCateg->scrollToItem(entry);
 }
 
 void TFrmCategory::BtnRenClick() {
@@ -139,13 +133,13 @@ void TFrmCategory::BtnDelClick() {
                     {CategoryList->CategoryAt(row)->Name}, false))
         return;
     DeleteCategoryAt(*CategoryList, row, *ToDoList);
-    delete BoxCateg->takeItem(row);
+    delete FUi->BoxCateg->takeItem(row);
     UpdateEntryTexts();
 }
 
 void TFrmCategory::CheckAll(bool checked) {
-    for (int i = 0; i < BoxCateg->count(); ++i)
-        BoxCateg->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    for (int i = 0; i < FUi->BoxCateg->count(); ++i)
+        FUi->BoxCateg->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
 void TFrmCategory::BtnShowAllClick() {
@@ -158,11 +152,11 @@ void TFrmCategory::BtnHideAllClick() {
 
 void TFrmCategory::UpdateControls() {
     const bool selected = SelectedRow() >= 0;
-    BtnRen->setEnabled(selected);
-    BtnDel->setEnabled(selected);
-    const bool any = BoxCateg->count() > 0;
-    BtnShowAll->setEnabled(any);
-    BtnHideAll->setEnabled(any);
+    FUi->BtnRen->setEnabled(selected);
+    FUi->BtnDel->setEnabled(selected);
+    const bool any = FUi->BoxCateg->count() > 0;
+    FUi->BtnShowAll->setEnabled(any);
+    FUi->BtnHideAll->setEnabled(any);
 }
 
 bool SameCategoryName(const std::string& a, const std::string& b) {
@@ -196,5 +190,5 @@ void ShowCategoryDialog(TCategoryIdSet& shownAgain) {
     // Closed with the button, Enter, Esc or the close box: the same.
     dialog.exec();
     shownAgain = ApplyShownStates(*CategoryList, dialog.CheckedEntries());
-    Settings->ShowUncateged = dialog.ChkShowUncateged->isChecked();
+    Settings->ShowUncateged = dialog.Controls().ChkShowUncateged->isChecked();
 }

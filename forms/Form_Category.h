@@ -7,12 +7,7 @@
 #include <string>
 #include <vector>
 
-class QCheckBox;
-class QFrame;
-class QLabel;
-class QListWidget;
 class QListWidgetItem;
-class QPushButton;
 
 namespace Ui {
 class TFrmCategory;
@@ -26,24 +21,14 @@ public:
     explicit TFrmCategory(QWidget* owner = ActiveForm());
     ~TFrmCategory() override;
 
+    // The Designer controls (ui_Form_Category.h), each named by its objectName.
+    Ui::TFrmCategory& Controls() const;
+
     // Entry i is CategoryList's category i, checked when it is shown; the
     // check box takes ShowUncateged.
     void LoadCategories();
     // The entries' check marks, entry i for category i.
     std::vector<bool> CheckedEntries() const;
-
-    QLabel* Image1 = nullptr;
-    QLabel* Label18 = nullptr;
-    QLabel* Label1 = nullptr;
-    QListWidget* BoxCateg = nullptr;
-    QPushButton* BtnAdd = nullptr;
-    QPushButton* BtnRen = nullptr;
-    QPushButton* BtnDel = nullptr;
-    QPushButton* BtnShowAll = nullptr;
-    QPushButton* BtnHideAll = nullptr;
-    QCheckBox* ChkShowUncateged = nullptr;
-    QFrame* Bevel1 = nullptr;
-    QPushButton* BitBtn1 = nullptr;
 
     void BtnAddClick();
     void BtnRenClick();

@@ -44,11 +44,9 @@ TFrmDueBy::TFrmDueBy(const TClock& clock, QWidget* owner)
     : TActionModalForm(owner), FUi(std::make_unique<Ui::TFrmDueBy>()), FClock(clock) {
     FUi->setupUi(this);
     SetDesignSize(size());
-    SpinDue = FUi->SpinDue;
-    LblDeadline = FUi->LblDeadline;
-    QFont bold = LblDeadline->font();
+    QFont bold = FUi->LblDeadline->font();
     bold.setBold(true);
-    LblDeadline->setFont(bold);
+    FUi->LblDeadline->setFont(bold);
     FUi->Image1->setPixmap(TipBulb());
     for (QLabel* tip : {FUi->Label18, FUi->Label3, FUi->Label4}) {
         QPalette palette = tip->palette();
@@ -58,22 +56,26 @@ TFrmDueBy::TFrmDueBy(const TClock& clock, QWidget* owner)
     connect(FUi->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
     connect(FUi->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     // The date follows every keystroke.
-    SpinDue->setKeyboardTracking(true);
-    SpinDue->setFocus();
-    SpinDue->selectAll();
+    FUi->SpinDue->setKeyboardTracking(true);
+    FUi->SpinDue->setFocus();
+    FUi->SpinDue->selectAll();
 }
 
 TFrmDueBy::~TFrmDueBy() = default;
 
+Ui::TFrmDueBy& TFrmDueBy::Controls() const {
+    return *FUi;
+}
+
 void TFrmDueBy::UpdateControls() {
-    LblDeadline->setText(
-        QString::fromStdString(FormatItemDate(FClock.Today() + SpinDue->DueDays() + 0.9999)));
+    FUi->LblDeadline->setText(
+        QString::fromStdString(FormatItemDate(FClock.Today() + FUi->SpinDue->DueDays() + 0.9999)));
 }
 
 bool ShowDueByDialog(int& days, const TClock& clock) {
     TFrmDueBy dialog(clock);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    days = dialog.SpinDue->DueDays();
+    days = dialog.Controls().SpinDue->DueDays();
     return true;
 }

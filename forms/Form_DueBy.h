@@ -6,7 +6,6 @@
 
 #include <memory>
 
-class QLabel;
 class TClock;
 
 namespace Ui {
@@ -33,8 +32,8 @@ public:
     explicit TFrmDueBy(const TClock& clock, QWidget* owner = ActiveForm());
     ~TFrmDueBy() override;
 
-    TDueSpinBox* SpinDue = nullptr;
-    QLabel* LblDeadline = nullptr;
+    // The Designer controls (ui_Form_DueBy.h), each named by its objectName.
+    Ui::TFrmDueBy& Controls() const;
 
 protected:
     void UpdateControls() override;

@@ -9,20 +9,20 @@
 TFrmInput::TFrmInput(QWidget* owner) : TModalForm(owner), FUi(std::make_unique<Ui::TFrmInput>()) {
     FUi->setupUi(this);
     SetDesignSize(size());
-    EdtInputLabel = FUi->EdtInputLabel;
-    EdtInput = FUi->EdtInput;
-    BitBtnOK = FUi->BitBtnOK;
-    BitBtn2 = FUi->BitBtn2;
-    connect(BitBtnOK, &QPushButton::clicked, this, &TFrmInput::BitBtnOKClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    EdtInput->setFocus();
+    connect(FUi->BitBtnOK, &QPushButton::clicked, this, &TFrmInput::BitBtnOKClick);
+    connect(FUi->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    FUi->EdtInput->setFocus();
 }
 
 TFrmInput::~TFrmInput() = default;
 
+Ui::TFrmInput& TFrmInput::Controls() const {
+    return *FUi;
+}
+
 void TFrmInput::BitBtnOKClick() {
     // A refused text keeps the dialog open as the user left it.
-    if (FCheck && !FCheck(TrimText(EdtInput->text().toStdString()), FNames))
+    if (FCheck && !FCheck(TrimText(FUi->EdtInput->text().toStdString()), FNames))
         return;
     accept();
 }
@@ -31,13 +31,13 @@ bool ShowInputDialog(const std::string& caption, const std::string& prompt, std:
                      const TInputCheck& check, const std::vector<std::string>* names) {
     TFrmInput dialog;
     dialog.setWindowTitle(QString::fromStdString(caption));
-    dialog.EdtInputLabel->setText(QString::fromStdString(prompt));
-    dialog.EdtInput->setText(QString::fromStdString(TrimText(text)));
+    dialog.Controls().EdtInputLabel->setText(QString::fromStdString(prompt));
+    dialog.Controls().EdtInput->setText(QString::fromStdString(TrimText(text)));
     dialog.FCheck = check;
     if (names)
         dialog.FNames = *names;
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    text = TrimText(dialog.EdtInput->text().toStdString());
+    text = TrimText(dialog.Controls().EdtInput->text().toStdString());
     return true;
 }

@@ -7,10 +7,6 @@
 #include <string>
 #include <vector>
 
-class QLabel;
-class QLineEdit;
-class QPushButton;
-
 namespace Ui {
 class TFrmInput;
 }
@@ -27,13 +23,11 @@ public:
     explicit TFrmInput(QWidget* owner = ActiveForm());
     ~TFrmInput() override;
 
+    // The Designer controls (ui_Form_Input.h), each named by its objectName.
+    Ui::TFrmInput& Controls() const;
+
     TInputCheck FCheck;
     std::vector<std::string> FNames;
-
-    QLabel* EdtInputLabel = nullptr;
-    QLineEdit* EdtInput = nullptr;
-    QPushButton* BitBtnOK = nullptr;
-    QPushButton* BitBtn2 = nullptr;
 
     void BitBtnOKClick();
 

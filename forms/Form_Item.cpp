@@ -46,50 +46,36 @@ TFrmItem::TFrmItem(QWidget* owner)
     : TActionModalForm(owner), FUi(std::make_unique<Ui::TFrmItem>()) {
     FUi->setupUi(this);
     SetDesignSize(size());
-    LblEdtTitleLabel = FUi->LblEdtTitleLabel;
-    LblEdtTitle = FUi->LblEdtTitle;
-    Label1 = FUi->Label1;
-    CmbCateg = FUi->CmbCateg;
-    LblResetCateg = FUi->LblResetCateg;
-    ChkDeadline = FUi->ChkDeadline;
-    DatePicker = FUi->DatePicker;
-    TimePicker = FUi->TimePicker;
-    ChkAlwaysHighlight = FUi->ChkAlwaysHighlight;
-    Label2 = FUi->Label2;
-    LblProgress = FUi->LblProgress;
-    TrackProgress = FUi->TrackProgress;
-    Label3 = FUi->Label3;
-    LblPriority = FUi->LblPriority;
-    TrackPriority = FUi->TrackPriority;
-    BitBtnHelp = FUi->BitBtnHelp;
-    BitBtnOK = FUi->BitBtnOK;
-    BitBtn2 = FUi->BitBtn2;
 
-    BitBtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
+    FUi->BitBtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
     // Any date a deadline can hold, not only the picker's default range.
-    DatePicker->setMinimumDate(QDate(100, 1, 1));
-    DatePicker->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
-    TimePicker->setDisplayFormat(TimeFormat());
+    FUi->DatePicker->setMinimumDate(QDate(100, 1, 1));
+    FUi->DatePicker->setDisplayFormat(QLocale().dateFormat(QLocale::LongFormat));
+    FUi->TimePicker->setDisplayFormat(TimeFormat());
 
-    connect(BitBtnOK, &QPushButton::clicked, this, &TFrmItem::BitBtnOKClick);
-    connect(BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
-    connect(BitBtnHelp, &QPushButton::clicked, this, &TFrmItem::BitBtnHelpClick);
-    connect(LblResetCateg, &QLabel::linkActivated, this, [this] { LblResetCategClick(); });
-    LblEdtTitle->setFocus();
+    connect(FUi->BitBtnOK, &QPushButton::clicked, this, &TFrmItem::BitBtnOKClick);
+    connect(FUi->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
+    connect(FUi->BitBtnHelp, &QPushButton::clicked, this, &TFrmItem::BitBtnHelpClick);
+    connect(FUi->LblResetCateg, &QLabel::linkActivated, this, [this] { LblResetCategClick(); });
+    FUi->LblEdtTitle->setFocus();
 }
 
 TFrmItem::~TFrmItem() = default;
 
+Ui::TFrmItem& TFrmItem::Controls() const {
+    return *FUi;
+}
+
 void TFrmItem::LoadItem(const TToDoItem& item, double now) {
-    LblEdtTitle->setText(QString::fromStdString(item.Title));
-    CmbCateg->clear();
+    FUi->LblEdtTitle->setText(QString::fromStdString(item.Title));
+    FUi->CmbCateg->clear();
     // Paths rather than bare names, as the category manager lists them: two
     // sub-categories may share a name. Row i still stands for category i.
     for (int i = 0; i < CategoryList->Count(); ++i)
-        CmbCateg->addItem(QString::fromStdString(CategoryEntryText(*CategoryList, i)));
-    CmbCateg->setCurrentIndex(item.CategoryID == -1 ? -1
-                                                    : CategoryList->IndexOfID(item.CategoryID));
-    ChkDeadline->setChecked(item.HasDeadline);
+        FUi->CmbCateg->addItem(QString::fromStdString(CategoryEntryText(*CategoryList, i)));
+    FUi->CmbCateg->setCurrentIndex(
+        item.CategoryID == -1 ? -1 : CategoryList->IndexOfID(item.CategoryID));
+    FUi->ChkDeadline->setChecked(item.HasDeadline);
     QDate date;
     QTime time;
     QDate nowDate;
@@ -97,43 +83,44 @@ void TFrmItem::LoadItem(const TToDoItem& item, double now) {
     Decode(now, nowDate, nowTime);
     // A deadline that names no date (a damaged file) opens as a new one would.
     if (item.HasDeadline && Decode(item.Deadline, date, time)) {
-        DatePicker->setDate(date);
-        TimePicker->setTime(time);
+        FUi->DatePicker->setDate(date);
+        FUi->TimePicker->setTime(time);
     } else {
-        DatePicker->setDate(nowDate.addDays(5));
-        TimePicker->setTime(nowTime);
+        FUi->DatePicker->setDate(nowDate.addDays(5));
+        FUi->TimePicker->setTime(nowTime);
     }
-    ChkAlwaysHighlight->setChecked(item.Highlight);
-    TrackProgress->setValue(item.Progress);
-    TrackPriority->setValue(item.Priority);
+    FUi->ChkAlwaysHighlight->setChecked(item.Highlight);
+    FUi->TrackProgress->setValue(item.Progress);
+    FUi->TrackPriority->setValue(item.Priority);
 }
 
 void TFrmItem::StoreItem(TToDoItem& item) const {
-    item.Title = TrimText(LblEdtTitle->text().toStdString());
-    int index = CmbCateg->currentIndex();
+    item.Title = TrimText(FUi->LblEdtTitle->text().toStdString());
+    int index = FUi->CmbCateg->currentIndex();
     item.CategoryID =
         index < 0 || index >= CategoryList->Count() ? -1 : CategoryList->CategoryAt(index)->ID;
-    item.HasDeadline = ChkDeadline->isChecked();
-    const QDate date = DatePicker->date();
-    const QTime time = TimePicker->time();
+    item.HasDeadline = FUi->ChkDeadline->isChecked();
+    const QDate date = FUi->DatePicker->date();
+    const QTime time = FUi->TimePicker->time();
     double deadline = EncodeDateTime(date.year(), date.month(), date.day(), time.hour(),
                                      time.minute(), time.second(), time.msec());
     if (!std::isnan(deadline))
         item.Deadline = deadline;
-    item.Highlight = ChkAlwaysHighlight->isChecked();
-    item.Progress = TrackProgress->value();
-    item.Priority = TrackPriority->value();
+    item.Highlight = FUi->ChkAlwaysHighlight->isChecked();
+    item.Progress = FUi->TrackProgress->value();
+    item.Priority = FUi->TrackPriority->value();
 }
 
 void TFrmItem::UpdateControls() {
-    DatePicker->setEnabled(ChkDeadline->isChecked());
-    TimePicker->setEnabled(ChkDeadline->isChecked());
-    LblProgress->setText(QString::number(TrackProgress->value()) + QStringLiteral("% done"));
-    LblPriority->setText(QString::fromLatin1(PriorityToText(TrackPriority->value())));
+    FUi->DatePicker->setEnabled(FUi->ChkDeadline->isChecked());
+    FUi->TimePicker->setEnabled(FUi->ChkDeadline->isChecked());
+    FUi->LblProgress->setText(QString::number(FUi->TrackProgress->value()) +
+                              QStringLiteral("% done"));
+    FUi->LblPriority->setText(QString::fromLatin1(PriorityToText(FUi->TrackPriority->value())));
 }
 
 void TFrmItem::BitBtnOKClick() {
-    if (TrimText(LblEdtTitle->text().toStdString()).empty()) {
+    if (TrimText(FUi->LblEdtTitle->text().toStdString()).empty()) {
         MsgError("Please enter a title for this to-do item.");
         return;
     }
@@ -145,7 +132,7 @@ void TFrmItem::BitBtnHelpClick() {
 }
 
 void TFrmItem::LblResetCategClick() {
-    CmbCateg->setCurrentIndex(-1);
+    FUi->CmbCateg->setCurrentIndex(-1);
 }
 
 bool TFrmItem::FormKeyDown(int key) {
@@ -163,7 +150,7 @@ bool TFrmItem::eventFilter(QObject* watched, QEvent* event) {
         if (FormKeyDown(key))
             return true;
         // The link label is a tab stop; Enter or Space on it is a click.
-        if (watched == LblResetCateg &&
+        if (watched == FUi->LblResetCateg &&
             (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space)) {
             LblResetCategClick();
             return true;

@@ -7,15 +7,6 @@
 #include <memory>
 #include <string>
 
-class QCheckBox;
-class QComboBox;
-class QDateEdit;
-class QLabel;
-class QLineEdit;
-class QPushButton;
-class QSlider;
-class QTimeEdit;
-
 namespace Ui {
 class TFrmItem;
 }
@@ -27,6 +18,9 @@ public:
     explicit TFrmItem(QWidget* owner = ActiveForm());
     ~TFrmItem() override;
 
+    // The Designer controls (ui_Form_Item.h), each named by its objectName.
+    Ui::TFrmItem& Controls() const;
+
     // `now` fills the pickers of an item without a usable deadline.
     void LoadItem(const TToDoItem& item, double now);
     // Everything but Edited, which is the caller's "now".
@@ -37,25 +31,6 @@ public:
     void LblResetCategClick();
     // Returns true when the key was consumed.
     bool FormKeyDown(int key);
-
-    QLabel* LblEdtTitleLabel = nullptr;
-    QLineEdit* LblEdtTitle = nullptr;
-    QLabel* Label1 = nullptr;
-    QComboBox* CmbCateg = nullptr;
-    QLabel* LblResetCateg = nullptr;
-    QCheckBox* ChkDeadline = nullptr;
-    QDateEdit* DatePicker = nullptr;
-    QTimeEdit* TimePicker = nullptr;
-    QCheckBox* ChkAlwaysHighlight = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* LblProgress = nullptr;
-    QSlider* TrackProgress = nullptr;
-    QLabel* Label3 = nullptr;
-    QLabel* LblPriority = nullptr;
-    QSlider* TrackPriority = nullptr;
-    QPushButton* BitBtnHelp = nullptr;
-    QPushButton* BitBtnOK = nullptr;
-    QPushButton* BitBtn2 = nullptr;
 
 protected:
     void UpdateControls() override;

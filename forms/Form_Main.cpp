@@ -9,6 +9,7 @@
 #include "platform/AutoStart.h"
 #include "platform/DesktopWindow.h"
 #include "platform/TrayIcon.h"
+#include "widgets/Class_FontData.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QApplication>
@@ -32,10 +33,6 @@
 #include <utility>
 
 namespace {
-
-QColor ToQColor(TColor c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 QFont FormFont(int pixelSize, bool bold = false) {
     QFont font(QStringLiteral("Tahoma"));
@@ -233,14 +230,7 @@ TFrmMain::~TFrmMain() {
     // The settings written at the end must hold the list and place as they are now.
     StoreWindowState();
     // Rewritten at every end, so a removed entry comes back while the setting is on.
-    if (FServices.AutoStart) {
-        std::string error;
-        bool ok = Settings->AutoRun ? FServices.AutoStart->Enable(FServices.ProgramPath, &error)
-                                    : FServices.AutoStart->Disable(&error);
-        if (!ok)
-            std::fprintf(stderr, "Tickwell: cannot update the autostart entry: %s\n",
-                         error.c_str());
-    }
+    UpdateAutoStart();
     // The history goes first: its steps free the items they hold, and its
     // clearing must not reach a window that is half gone.
     UndoStack->disconnect(this);
@@ -521,8 +511,8 @@ void TFrmMain::paintEvent(QPaintEvent*) {
         QTimer::singleShot(0, this, &TFrmMain::AfterFirstPaint);
     }
     QPainter p(this);
-    QColor border = ToQColor(Settings->BorderColor);
-    QColor back = ToQColor(Settings->BackColor);
+    QColor border = ColorFromTColor(Settings->BorderColor);
+    QColor back = ColorFromTColor(Settings->BackColor);
     p.fillRect(rect(), back);
     // The title strip is 41 high; the body lies over its lower part.
     p.fillRect(QRect(0, 0, width(), 41), border);
@@ -714,7 +704,7 @@ void TFrmMain::TimerDateTimer() {
 
 void TFrmMain::ApplyColors() {
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, ToQColor(Settings->BackColor));
+    palette.setColor(QPalette::Window, ColorFromTColor(Settings->BackColor));
     setPalette(palette);
     PnlItems->SetHighlightColor(Settings->HighlightColor);
     update();

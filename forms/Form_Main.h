@@ -265,6 +265,9 @@ private:
     void CreateThemeMenu(QMenu* menu);
     void CreateHelpMenu(QMenu* menu);
     IFileDialogs& FileDialogs() const;
+    // Writes or removes the autostart entry as the setting says; a failure is
+    // reported on stderr only, since the list itself is not at risk.
+    void UpdateAutoStart();
     void AfterFirstPaint();
     bool FPainted = false;
     bool FAfterFirstPaintDone = false;

@@ -19,14 +19,18 @@ void TFrmMain::SpdBtnSettingsClick() {
     emit DataChanged();
     // The entry follows at once rather than only at the end, so that a
     // session that ends badly does not start the program against the choice.
-    if (FServices.AutoStart && Settings->AutoRun != autoRun) {
-        std::string error;
-        bool ok = Settings->AutoRun ? FServices.AutoStart->Enable(FServices.ProgramPath, &error)
-                                    : FServices.AutoStart->Disable(&error);
-        if (!ok)
-            std::fprintf(stderr, "Tickwell: cannot update the autostart entry: %s\n",
-                         error.c_str());
-    }
+    if (Settings->AutoRun != autoRun)
+        UpdateAutoStart();
+}
+
+void TFrmMain::UpdateAutoStart() {
+    if (!FServices.AutoStart)
+        return;
+    std::string error;
+    bool ok = Settings->AutoRun ? FServices.AutoStart->Enable(FServices.ProgramPath, &error)
+                                : FServices.AutoStart->Disable(&error);
+    if (!ok)
+        std::fprintf(stderr, "Tickwell: cannot update the autostart entry: %s\n", error.c_str());
 }
 
 void TFrmMain::CreateThemeMenu(QMenu* menu) {

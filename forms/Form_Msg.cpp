@@ -56,19 +56,18 @@ QStringList WrapMessageLines(const QString& text, const QFontMetrics& metrics, i
 
 TFrmMsg::TFrmMsg(QWidget* owner) : TModalForm(owner), FUi(std::make_unique<Ui::TFrmMsg>()) {
     FUi->setupUi(this);
-    ImgIcon = FUi->ImgIcon;
-    LblText = FUi->LblText;
-    ChkBx = FUi->ChkBx;
-    Btn1 = FUi->Btn1;
-    Btn2 = FUi->Btn2;
-    ChkBx->setVisible(false);
-    connect(Btn1, &QPushButton::clicked, this,
+    FUi->ChkBx->setVisible(false);
+    connect(FUi->Btn1, &QPushButton::clicked, this,
             [this] { done(FKind == mkConfirmation ? mrYes : mrOk); });
-    connect(Btn2, &QPushButton::clicked, this, [this] { done(mrNo); });
+    connect(FUi->Btn2, &QPushButton::clicked, this, [this] { done(mrNo); });
     ApplyKind(mkInformation);
 }
 
 TFrmMsg::~TFrmMsg() = default;
+
+Ui::TFrmMsg& TFrmMsg::Controls() const {
+    return *FUi;
+}
 
 void TFrmMsg::SetKind(TMsgKind kind) {
     ApplyKind(kind);
@@ -88,17 +87,17 @@ void TFrmMsg::ApplyKind(TMsgKind kind) {
     };
     const TKindLook& look = looks[kind];
     setWindowTitle(QString::fromLatin1(look.Caption));
-    ImgIcon->setPixmap(style()->standardIcon(look.Icon, nullptr, this).pixmap(32, 32));
+    FUi->ImgIcon->setPixmap(style()->standardIcon(look.Icon, nullptr, this).pixmap(32, 32));
     if (kind == mkConfirmation) {
-        Btn1->setText(QStringLiteral("Yes"));
-        Btn2->setText(QStringLiteral("No"));
-        Btn2->setVisible(true);
+        FUi->Btn1->setText(QStringLiteral("Yes"));
+        FUi->Btn2->setText(QStringLiteral("No"));
+        FUi->Btn2->setVisible(true);
         ApplyDefaultButton();
     } else {
-        Btn1->setText(QStringLiteral("OK"));
-        Btn2->setVisible(false);
-        Btn1->setDefault(true);
-        Btn1->setFocus();
+        FUi->Btn1->setText(QStringLiteral("OK"));
+        FUi->Btn2->setVisible(false);
+        FUi->Btn1->setDefault(true);
+        FUi->Btn1->setFocus();
     }
     Arrange();
 }
@@ -106,12 +105,12 @@ void TFrmMsg::ApplyKind(TMsgKind kind) {
 void TFrmMsg::ApplyDefaultButton() {
     if (FKind != mkConfirmation)
         return;
-    QPushButton* def = FDefaultYes ? Btn1 : Btn2;
-    QPushButton* other = FDefaultYes ? Btn2 : Btn1;
+    QPushButton* def = FDefaultYes ? FUi->Btn1 : FUi->Btn2;
+    QPushButton* other = FDefaultYes ? FUi->Btn2 : FUi->Btn1;
     other->setDefault(false);
     def->setDefault(true);
     setTabOrder(def, other);
-    setTabOrder(other, ChkBx);
+    setTabOrder(other, FUi->ChkBx);
     def->setFocus();
 }
 
@@ -121,54 +120,54 @@ void TFrmMsg::SetDefaultYes(bool value) {
 }
 
 void TFrmMsg::SetMessageText(const QString& text) {
-    const QFontMetrics metrics = LblText->fontMetrics();
+    const QFontMetrics metrics = FUi->LblText->fontMetrics();
     const QStringList lines = WrapMessageLines(text, metrics, WrapWidth);
     int width = 0;
     for (const QString& line : lines)
         width = std::max(width, metrics.horizontalAdvance(line));
-    LblText->setWordWrap(false);
-    LblText->setText(lines.join(QLatin1Char('\n')));
+    FUi->LblText->setWordWrap(false);
+    FUi->LblText->setText(lines.join(QLatin1Char('\n')));
     // The label's own measure wins where it needs a pixel more: no clipping.
-    const QSize hint = LblText->sizeHint();
-    LblText->setGeometry(
+    const QSize hint = FUi->LblText->sizeHint();
+    FUi->LblText->setGeometry(
         LabelLeft, LabelTop, std::max(width, hint.width()),
         std::max(static_cast<int>(lines.size()) * metrics.height(), hint.height()));
-    FWidth = std::max(MinWidth, LblText->geometry().right() + 1 + RightMargin);
+    FWidth = std::max(MinWidth, FUi->LblText->geometry().right() + 1 + RightMargin);
     Arrange();
 }
 
 void TFrmMsg::SetCheckVisible(bool visible) {
-    ChkBx->setVisible(visible);
+    FUi->ChkBx->setVisible(visible);
     Arrange();
 }
 
 void TFrmMsg::ArrangeButtons() {
-    const QSize button = AtLeast(Btn1, ButtonWidth, ButtonHeight)
-                             .expandedTo(AtLeast(Btn2, ButtonWidth, ButtonHeight));
-    const int top =
-        ChkBx->isVisibleTo(this) ? ChkBx->geometry().bottom() + 1 + 15 : ChkBx->geometry().top();
-    Btn1->setGeometry(Btn1->x(), top, button.width(), button.height());
-    Btn2->setGeometry(Btn2->x(), top, button.width(), button.height());
+    const QSize button = AtLeast(FUi->Btn1, ButtonWidth, ButtonHeight)
+                             .expandedTo(AtLeast(FUi->Btn2, ButtonWidth, ButtonHeight));
+    const int top = FUi->ChkBx->isVisibleTo(this) ? FUi->ChkBx->geometry().bottom() + 1 + 15
+                                                  : FUi->ChkBx->geometry().top();
+    FUi->Btn1->setGeometry(FUi->Btn1->x(), top, button.width(), button.height());
+    FUi->Btn2->setGeometry(FUi->Btn2->x(), top, button.width(), button.height());
     setFixedHeight(top + button.height() + 15);
 }
 
 void TFrmMsg::Arrange() {
     int width = FWidth;
-    const QSize check = AtLeast(ChkBx, CheckWidth, CheckHeight);
+    const QSize check = AtLeast(FUi->ChkBx, CheckWidth, CheckHeight);
     // A narrow message must not cut the check box's caption off.
-    if (ChkBx->isVisibleTo(this))
-        width = std::max(width, LabelLeft + ChkBx->sizeHint().width() + RightMargin);
-    const int textBottom = LblText->geometry().bottom() + 1;
-    ChkBx->setGeometry(LabelLeft, std::max(textBottom, IconBottom) + 20, check.width(),
-                       check.height());
+    if (FUi->ChkBx->isVisibleTo(this))
+        width = std::max(width, LabelLeft + FUi->ChkBx->sizeHint().width() + RightMargin);
+    const int textBottom = FUi->LblText->geometry().bottom() + 1;
+    FUi->ChkBx->setGeometry(LabelLeft, std::max(textBottom, IconBottom) + 20, check.width(),
+                            check.height());
     ArrangeButtons();
     setFixedWidth(width);
-    if (Btn2->isVisibleTo(this)) {
-        const int left = (width - Btn1->width() - Btn2->width() - ButtonGap) / 2;
-        Btn1->move(left, Btn1->y());
-        Btn2->move(Btn1->geometry().right() + 1 + ButtonGap, Btn2->y());
+    if (FUi->Btn2->isVisibleTo(this)) {
+        const int left = (width - FUi->Btn1->width() - FUi->Btn2->width() - ButtonGap) / 2;
+        FUi->Btn1->move(left, FUi->Btn1->y());
+        FUi->Btn2->move(FUi->Btn1->geometry().right() + 1 + ButtonGap, FUi->Btn2->y());
     } else {
-        Btn1->move((width - Btn1->width()) / 2, Btn1->y());
+        FUi->Btn1->move((width - FUi->Btn1->width()) / 2, FUi->Btn1->y());
     }
 }
 
@@ -190,14 +189,14 @@ int ShowMessage(TMsgKind kind, const std::string& text, bool defaultYes,
     box.SetMessageText(QString::fromStdString(text));
     box.SetCheckVisible(checkCaption != nullptr);
     if (checkCaption) {
-        box.ChkBx->setText(QString::fromStdString(*checkCaption));
-        box.ChkBx->setChecked(*checked);
+        box.Controls().ChkBx->setText(QString::fromStdString(*checkCaption));
+        box.Controls().ChkBx->setChecked(*checked);
         box.SetCheckVisible(true); // the caption changed its width
     }
     box.SetDefaultYes(defaultYes);
     const int result = box.exec();
     if (checked)
-        *checked = box.ChkBx->isChecked();
+        *checked = box.Controls().ChkBx->isChecked();
     return result;
 }
 

@@ -8,10 +8,7 @@
 #include <memory>
 #include <string>
 
-class QCheckBox;
 class QFontMetrics;
-class QLabel;
-class QPushButton;
 
 namespace Ui {
 class TFrmMsg;
@@ -34,6 +31,9 @@ public:
     explicit TFrmMsg(QWidget* owner = ActiveForm());
     ~TFrmMsg() override;
 
+    // The Designer controls (ui_Form_Msg.h), each named by its objectName.
+    Ui::TFrmMsg& Controls() const;
+
     void SetKind(TMsgKind kind);
     void SetMessageText(const QString& text);
     void SetCheckVisible(bool visible);
@@ -45,12 +45,6 @@ public:
     // The message is wrapped above this width.
     static constexpr int WrapWidth = 500;
     static constexpr int MinWidth = 200;
-
-    QLabel* ImgIcon = nullptr;
-    QLabel* LblText = nullptr;
-    QCheckBox* ChkBx = nullptr;
-    QPushButton* Btn1 = nullptr;
-    QPushButton* Btn2 = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -48,131 +48,106 @@ TFrmSettings::TFrmSettings(const TClock& clock, QWidget* owner)
     : TActionModalForm(owner), FUi(std::make_unique<Ui::TFrmSettings>()), FClock(clock) {
     FUi->setupUi(this);
     SetDesignSize(size());
-    PageControl = FUi->PageControl;
-    ShpBorderColor = FUi->ShpBorderColor;
-    ShpBackColor = FUi->ShpBackColor;
-    ShpHighlightColor = FUi->ShpHighlightColor;
-    LblBorderColor = FUi->LblBorderColor;
-    LblBackColor = FUi->LblBackColor;
-    LblHighlightColor = FUi->LblHighlightColor;
-    SpinMarginSpacing = FUi->SpinMarginSpacing;
-    SpinItemSpacing = FUi->SpinItemSpacing;
-    SpinLineSpacing = FUi->SpinLineSpacing;
-    SpinOpacity = FUi->SpinOpacity;
-    LblTitle = FUi->LblTitle;
-    LblTitleColor = FUi->LblTitleColor;
-    LblFields = FUi->LblFields;
-    LblFieldsColor = FUi->LblFieldsColor;
-    BoxFields = FUi->BoxFields;
-    BtnUp = FUi->BtnUp;
-    BtnDown = FUi->BtnDown;
-    BtnShowAll = FUi->BtnShowAll;
-    BtnHideAll = FUi->BtnHideAll;
-    ChkAutoHighlight = FUi->ChkAutoHighlight;
-    SpinDueDays = FUi->SpinDueDays;
-    CmbDateTimeFormat = FUi->CmbDateTimeFormat;
-    LblDateEg = FUi->LblDateEg;
-    EdtCaption = FUi->EdtCaption;
-    ChkAutoRun = FUi->ChkAutoRun;
-    BitBtnHelp = FUi->BitBtnHelp;
-    BitBtnOK = FUi->BitBtnOK;
-    BitBtnCancel = FUi->BitBtnCancel;
 
     setWindowIcon(SettingsIcon());
-    BitBtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton, nullptr, this));
-    BitBtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, this));
-    BitBtnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, this));
+    FUi->BitBtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton, nullptr, this));
+    FUi->BitBtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, this));
+    FUi->BitBtnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, this));
     FUi->Image1->setPixmap(
         style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, this).pixmap(32, 32));
     SetTextColor(FUi->Label18, QColor(0, 0, 128));
     SetTextColor(FUi->Label7, QColor(0, 0, 128));
     for (QLabel* link :
-         {static_cast<QLabel*>(LblTitleColor), static_cast<QLabel*>(LblFieldsColor)}) {
+         {static_cast<QLabel*>(FUi->LblTitleColor), static_cast<QLabel*>(FUi->LblFieldsColor)}) {
         QFont font = link->font();
         font.setUnderline(true);
         link->setFont(font);
         SetTextColor(link, QColor(0, 0, 255));
     }
     for (const char* choice : DateTimeFormatChoices())
-        CmbDateTimeFormat->addItem(QString::fromLatin1(choice));
+        FUi->CmbDateTimeFormat->addItem(QString::fromLatin1(choice));
 
-    for (TChooserLabel* label :
-         {LblBorderColor, LblBackColor, LblHighlightColor, LblTitleColor, LblFieldsColor})
+    for (TChooserLabel* label : {FUi->LblBorderColor, FUi->LblBackColor, FUi->LblHighlightColor,
+                                 FUi->LblTitleColor, FUi->LblFieldsColor})
         connect(label, &TChooserLabel::Clicked, this, [this, label] { ChooseColor(label); });
-    for (TChooserLabel* label : {LblTitle, LblFields})
+    for (TChooserLabel* label : {FUi->LblTitle, FUi->LblFields})
         connect(label, &TChooserLabel::Clicked, this, [this, label] { ChooseFont(label); });
-    connect(BtnUp, &QPushButton::clicked, this, [this] { MoveUpDown(true); });
-    connect(BtnDown, &QPushButton::clicked, this, [this] { MoveUpDown(false); });
-    connect(BtnShowAll, &QPushButton::clicked, this, &TFrmSettings::BtnShowAllClick);
-    connect(BtnHideAll, &QPushButton::clicked, this, &TFrmSettings::BtnHideAllClick);
-    connect(ChkAutoRun, &QCheckBox::clicked, this, &TFrmSettings::ChkAutoRunClick);
-    connect(BitBtnHelp, &QPushButton::clicked, this, &TFrmSettings::BitBtnHelpClick);
-    connect(BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
-    connect(BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
-    PageControl->setCurrentIndex(0);
+    connect(FUi->BtnUp, &QPushButton::clicked, this, [this] { MoveUpDown(true); });
+    connect(FUi->BtnDown, &QPushButton::clicked, this, [this] { MoveUpDown(false); });
+    connect(FUi->BtnShowAll, &QPushButton::clicked, this, &TFrmSettings::BtnShowAllClick);
+    connect(FUi->BtnHideAll, &QPushButton::clicked, this, &TFrmSettings::BtnHideAllClick);
+    connect(FUi->ChkAutoRun, &QCheckBox::clicked, this, &TFrmSettings::ChkAutoRunClick);
+    connect(FUi->BitBtnHelp, &QPushButton::clicked, this, &TFrmSettings::BitBtnHelpClick);
+    connect(FUi->BitBtnOK, &QPushButton::clicked, this, &QDialog::accept);
+    connect(FUi->BitBtnCancel, &QPushButton::clicked, this, &QDialog::reject);
+    FUi->PageControl->setCurrentIndex(0);
 }
 
 TFrmSettings::~TFrmSettings() = default;
 
+Ui::TFrmSettings& TFrmSettings::Controls() const {
+    return *FUi;
+}
+
 // ---- loading and storing ----
 
 void TFrmSettings::LoadSettings(const TSettings& settings) {
-    SetSwatchColor(ShpBorderColor, settings.BorderColor);
-    SetSwatchColor(ShpBackColor, settings.BackColor);
-    SetSwatchColor(ShpHighlightColor, settings.HighlightColor);
+    SetSwatchColor(FUi->ShpBorderColor, settings.BorderColor);
+    SetSwatchColor(FUi->ShpBackColor, settings.BackColor);
+    SetSwatchColor(FUi->ShpHighlightColor, settings.HighlightColor);
     // A value from outside a spin edit's range shows as the range's nearest end.
-    SpinMarginSpacing->setValue(settings.MarginSpacing);
-    SpinLineSpacing->setValue(settings.LineSpacing);
-    SpinItemSpacing->setValue(settings.ItemSpacing);
-    SpinOpacity->setValue(settings.Opacity);
-    SetPreviewFont(LblTitle, settings.TitleFont);
-    SetPreviewFont(LblFields, settings.FieldsFont);
-    BoxFields->clear();
+    FUi->SpinMarginSpacing->setValue(settings.MarginSpacing);
+    FUi->SpinLineSpacing->setValue(settings.LineSpacing);
+    FUi->SpinItemSpacing->setValue(settings.ItemSpacing);
+    FUi->SpinOpacity->setValue(settings.Opacity);
+    SetPreviewFont(FUi->LblTitle, settings.TitleFont);
+    SetPreviewFont(FUi->LblFields, settings.FieldsFont);
+    FUi->BoxFields->clear();
     for (const auto& [caption, shown] : settings.ListFields()) {
-        auto* entry = new QListWidgetItem(QString::fromStdString(caption), BoxFields);
+        auto* entry = new QListWidgetItem(QString::fromStdString(caption), FUi->BoxFields);
         entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         entry->setCheckState(shown ? Qt::Checked : Qt::Unchecked);
     }
-    ChkAutoHighlight->setChecked(settings.AutoHighlight);
-    SpinDueDays->setValue(settings.DueDays);
+    FUi->ChkAutoHighlight->setChecked(settings.AutoHighlight);
+    FUi->SpinDueDays->setValue(settings.DueDays);
     const QString pattern = QString::fromStdString(settings.DateTimeFormat);
     const int listed =
-        CmbDateTimeFormat->findText(pattern, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+        FUi->CmbDateTimeFormat->findText(pattern, Qt::MatchFixedString | Qt::MatchCaseSensitive);
     if (listed >= 0)
-        CmbDateTimeFormat->setCurrentIndex(listed);
-    CmbDateTimeFormat->setEditText(pattern);
-    EdtCaption->setText(QString::fromStdString(settings.ListCaption));
-    ChkAutoRun->setChecked(settings.AutoRun);
+        FUi->CmbDateTimeFormat->setCurrentIndex(listed);
+    FUi->CmbDateTimeFormat->setEditText(pattern);
+    FUi->EdtCaption->setText(QString::fromStdString(settings.ListCaption));
+    FUi->ChkAutoRun->setChecked(settings.AutoRun);
 }
 
 void TFrmSettings::StoreSettings(TSettings& settings) const {
     settings.BorderColor = FBorderColor;
     settings.BackColor = FBackColor;
     settings.HighlightColor = FHighlightColor;
-    settings.MarginSpacing = SpinMarginSpacing->value();
-    settings.LineSpacing = SpinLineSpacing->value();
-    settings.ItemSpacing = SpinItemSpacing->value();
-    settings.Opacity = SpinOpacity->value();
+    settings.MarginSpacing = FUi->SpinMarginSpacing->value();
+    settings.LineSpacing = FUi->SpinLineSpacing->value();
+    settings.ItemSpacing = FUi->SpinItemSpacing->value();
+    settings.Opacity = FUi->SpinOpacity->value();
     settings.TitleFont = FTitleFont;
     settings.FieldsFont = FFieldsFont;
     std::vector<std::pair<std::string, bool>> rows;
-    for (int i = 0; i < BoxFields->count(); ++i)
-        rows.emplace_back(BoxFields->item(i)->text().toStdString(),
-                          BoxFields->item(i)->checkState() == Qt::Checked);
+    for (int i = 0; i < FUi->BoxFields->count(); ++i)
+        rows.emplace_back(FUi->BoxFields->item(i)->text().toStdString(),
+                          FUi->BoxFields->item(i)->checkState() == Qt::Checked);
     settings.ApplyFieldList(rows);
-    settings.AutoHighlight = ChkAutoHighlight->isChecked();
-    settings.DueDays = SpinDueDays->value();
-    settings.DateTimeFormat = CmbDateTimeFormat->currentText().toStdString();
-    settings.ListCaption = EdtCaption->text().toStdString();
-    settings.AutoRun = ChkAutoRun->isChecked();
+    settings.AutoHighlight = FUi->ChkAutoHighlight->isChecked();
+    settings.DueDays = FUi->SpinDueDays->value();
+    settings.DateTimeFormat = FUi->CmbDateTimeFormat->currentText().toStdString();
+    settings.ListCaption = FUi->EdtCaption->text().toStdString();
+    settings.AutoRun = FUi->ChkAutoRun->isChecked();
 }
 
 // ---- swatches and previews ----
 
 void TFrmSettings::SetSwatchColor(QFrame* swatch, TColor color) {
-    (swatch == ShpBorderColor ? FBorderColor
-     : swatch == ShpBackColor ? FBackColor
-                              : FHighlightColor) = color;
+    (swatch == FUi->ShpBorderColor ? FBorderColor
+     : swatch == FUi->ShpBackColor ? FBackColor
+                                   : FHighlightColor) = color;
     QPalette palette = swatch->palette();
     palette.setColor(QPalette::Window, ColorFromTColor(color));
     palette.setColor(QPalette::WindowText, Qt::black); // the outline
@@ -180,32 +155,32 @@ void TFrmSettings::SetSwatchColor(QFrame* swatch, TColor color) {
 }
 
 TColor TFrmSettings::SwatchColor(const QFrame* swatch) const {
-    return swatch == ShpBorderColor ? FBorderColor
-           : swatch == ShpBackColor ? FBackColor
-                                    : FHighlightColor;
+    return swatch == FUi->ShpBorderColor ? FBorderColor
+           : swatch == FUi->ShpBackColor ? FBackColor
+                                         : FHighlightColor;
 }
 
 void TFrmSettings::SetPreviewFont(TChooserLabel* preview, const TFontData& font) {
-    (preview == LblTitle ? FTitleFont : FFieldsFont) = font;
+    (preview == FUi->LblTitle ? FTitleFont : FFieldsFont) = font;
     preview->setFont(FontFromData(font));
     SetTextColor(preview, ColorFromTColor(font.Color));
 }
 
 const TFontData& TFrmSettings::PreviewFont(const QLabel* preview) const {
-    return preview == LblTitle ? FTitleFont : FFieldsFont;
+    return preview == FUi->LblTitle ? FTitleFont : FFieldsFont;
 }
 
 void TFrmSettings::ChooseColor(TChooserLabel* target) {
-    if (target == LblTitleColor || target == LblFieldsColor) {
-        TChooserLabel* preview = target == LblTitleColor ? LblTitle : LblFields;
+    if (target == FUi->LblTitleColor || target == FUi->LblFieldsColor) {
+        TChooserLabel* preview = target == FUi->LblTitleColor ? FUi->LblTitle : FUi->LblFields;
         TFontData font = PreviewFont(preview);
         if (ChooseColorDialog(this, font.Color))
             SetPreviewFont(preview, font);
         return;
     }
-    QFrame* swatch = target == LblBorderColor ? ShpBorderColor
-                     : target == LblBackColor ? ShpBackColor
-                                              : ShpHighlightColor;
+    QFrame* swatch = target == FUi->LblBorderColor ? FUi->ShpBorderColor
+                     : target == FUi->LblBackColor ? FUi->ShpBackColor
+                                                   : FUi->ShpHighlightColor;
     TColor color = SwatchColor(swatch);
     if (ChooseColorDialog(this, color))
         SetSwatchColor(swatch, color);
@@ -220,37 +195,37 @@ void TFrmSettings::ChooseFont(TChooserLabel* target) {
 // ---- item fields ----
 
 int TFrmSettings::SelectedField() const {
-    const QList<QListWidgetItem*> selected = BoxFields->selectedItems();
-    return selected.isEmpty() ? -1 : BoxFields->row(selected.first());
+    const QList<QListWidgetItem*> selected = FUi->BoxFields->selectedItems();
+    return selected.isEmpty() ? -1 : FUi->BoxFields->row(selected.first());
 }
 
 void TFrmSettings::MoveUpDown(bool up) {
     const int from = SelectedField();
-    const int to = MoveTarget(from, BoxFields->count(), up);
+    const int to = MoveTarget(from, FUi->BoxFields->count(), up);
     if (to < 0)
         return;
     // The entry keeps its check mark as it moves.
-    QListWidgetItem* entry = BoxFields->takeItem(from);
-    BoxFields->insertItem(to, entry);
-    BoxFields->setCurrentItem(entry);
+    QListWidgetItem* entry = FUi->BoxFields->takeItem(from);
+    FUi->BoxFields->insertItem(to, entry);
+    FUi->BoxFields->setCurrentItem(entry);
 }
 
 void TFrmSettings::BtnShowAllClick() {
-    for (int i = 0; i < BoxFields->count(); ++i)
-        BoxFields->item(i)->setCheckState(Qt::Checked);
+    for (int i = 0; i < FUi->BoxFields->count(); ++i)
+        FUi->BoxFields->item(i)->setCheckState(Qt::Checked);
 }
 
 void TFrmSettings::BtnHideAllClick() {
-    for (int i = 0; i < BoxFields->count(); ++i)
-        BoxFields->item(i)->setCheckState(Qt::Unchecked);
+    for (int i = 0; i < FUi->BoxFields->count(); ++i)
+        FUi->BoxFields->item(i)->setCheckState(Qt::Unchecked);
 }
 
 // ---- the rest ----
 
 void TFrmSettings::ChkAutoRunClick() {
-    if (!ChkAutoRun->isChecked() &&
+    if (!FUi->ChkAutoRun->isChecked() &&
         !MsgConfirm("Are you sure you want to disable auto-run?", {}, false))
-        ChkAutoRun->setChecked(true);
+        FUi->ChkAutoRun->setChecked(true);
 }
 
 void TFrmSettings::BitBtnHelpClick() {
@@ -291,15 +266,15 @@ void TFrmSettings::showEvent(QShowEvent* event) {
 }
 
 void TFrmSettings::UpdateControls() {
-    SpinDueDays->setEnabled(ChkAutoHighlight->isChecked());
+    FUi->SpinDueDays->setEnabled(FUi->ChkAutoHighlight->isChecked());
     QString example = QString::fromStdString(DateExampleText(
-        CmbDateTimeFormat->currentText().toStdString(), FClock.Now(), SystemDateLocaleData()));
+        FUi->CmbDateTimeFormat->currentText().toStdString(), FClock.Now(), SystemDateLocaleData()));
     example.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    if (LblDateEg->text() != example)
-        LblDateEg->setText(example);
+    if (FUi->LblDateEg->text() != example)
+        FUi->LblDateEg->setText(example);
     const int selected = SelectedField();
-    BtnUp->setEnabled(MoveTarget(selected, BoxFields->count(), true) >= 0);
-    BtnDown->setEnabled(MoveTarget(selected, BoxFields->count(), false) >= 0);
+    FUi->BtnUp->setEnabled(MoveTarget(selected, FUi->BoxFields->count(), true) >= 0);
+    FUi->BtnDown->setEnabled(MoveTarget(selected, FUi->BoxFields->count(), false) >= 0);
 }
 
 bool ShowSettingsDialog(const TClock& clock) {

@@ -6,15 +6,8 @@
 
 #include <memory>
 
-class QCheckBox;
-class QComboBox;
 class QFrame;
 class QLabel;
-class QLineEdit;
-class QListWidget;
-class QPushButton;
-class QSpinBox;
-class QTabWidget;
 class TChooserLabel;
 
 namespace Ui {
@@ -28,6 +21,9 @@ class TFrmSettings : public TActionModalForm {
 public:
     explicit TFrmSettings(const TClock& clock = SystemClock(), QWidget* owner = ActiveForm());
     ~TFrmSettings() override;
+
+    // The Designer controls (ui_Form_Settings.h), each named by its objectName.
+    Ui::TFrmSettings& Controls() const;
 
     // The controls from `settings`, and back.
     void LoadSettings(const TSettings& settings);
@@ -46,36 +42,6 @@ public:
     // The working copies the swatches and previews show.
     TColor SwatchColor(const QFrame* swatch) const;
     const TFontData& PreviewFont(const QLabel* preview) const;
-
-    QTabWidget* PageControl = nullptr;
-    QFrame* ShpBorderColor = nullptr;
-    QFrame* ShpBackColor = nullptr;
-    QFrame* ShpHighlightColor = nullptr;
-    TChooserLabel* LblBorderColor = nullptr;
-    TChooserLabel* LblBackColor = nullptr;
-    TChooserLabel* LblHighlightColor = nullptr;
-    QSpinBox* SpinMarginSpacing = nullptr;
-    QSpinBox* SpinItemSpacing = nullptr;
-    QSpinBox* SpinLineSpacing = nullptr;
-    QSpinBox* SpinOpacity = nullptr;
-    TChooserLabel* LblTitle = nullptr;
-    TChooserLabel* LblTitleColor = nullptr;
-    TChooserLabel* LblFields = nullptr;
-    TChooserLabel* LblFieldsColor = nullptr;
-    QListWidget* BoxFields = nullptr;
-    QPushButton* BtnUp = nullptr;
-    QPushButton* BtnDown = nullptr;
-    QPushButton* BtnShowAll = nullptr;
-    QPushButton* BtnHideAll = nullptr;
-    QCheckBox* ChkAutoHighlight = nullptr;
-    QSpinBox* SpinDueDays = nullptr;
-    QComboBox* CmbDateTimeFormat = nullptr;
-    QLabel* LblDateEg = nullptr;
-    QLineEdit* EdtCaption = nullptr;
-    QCheckBox* ChkAutoRun = nullptr;
-    QPushButton* BitBtnHelp = nullptr;
-    QPushButton* BitBtnOK = nullptr;
-    QPushButton* BitBtnCancel = nullptr;
 
 public slots:
     // FormClose: every way of closing but OK asks whether to store.

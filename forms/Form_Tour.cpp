@@ -16,26 +16,26 @@ TFrmTour::TFrmTour(QWidget* owner)
     : TActionModalForm(owner), FUi(std::make_unique<Ui::TFrmTour>()) {
     InitResources();
     FUi->setupUi(this);
-    PgCtrl = FUi->PgCtrl;
-    BitBtnPrev = FUi->BitBtnPrev;
-    BitBtnNext = FUi->BitBtnNext;
-    BitBtnFinish = FUi->BitBtnFinish;
-    BitBtnPrev->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
-    BitBtnNext->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
-    BitBtnNext->setLayoutDirection(Qt::RightToLeft); // the glyph right of the text
-    BitBtnFinish->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
+    FUi->BitBtnPrev->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    FUi->BitBtnNext->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    FUi->BitBtnNext->setLayoutDirection(Qt::RightToLeft); // the glyph right of the text
+    FUi->BitBtnFinish->setIcon(style()->standardIcon(QStyle::SP_DialogApplyButton));
     setAutoFillBackground(true);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
-    connect(BitBtnNext, &QPushButton::clicked, this, &TFrmTour::BitBtnNextClick);
-    connect(BitBtnPrev, &QPushButton::clicked, this, &TFrmTour::BitBtnPrevClick);
-    connect(BitBtnFinish, &QPushButton::clicked, this, &QDialog::accept);
+    connect(FUi->BitBtnNext, &QPushButton::clicked, this, &TFrmTour::BitBtnNextClick);
+    connect(FUi->BitBtnPrev, &QPushButton::clicked, this, &TFrmTour::BitBtnPrevClick);
+    connect(FUi->BitBtnFinish, &QPushButton::clicked, this, &QDialog::accept);
     FormCreate();
     SetDesignSize(size());
 }
 
 TFrmTour::~TFrmTour() = default;
+
+Ui::TFrmTour& TFrmTour::Controls() const {
+    return *FUi;
+}
 
 void TFrmTour::FormCreate() {
     FFinished = false;
@@ -54,28 +54,28 @@ void TFrmTour::FormCreate() {
     FUi->ImgButtons3->setPixmap(pictures.Buttons);
     TFrmMain::LoadGlyph(FUi->ImgShowButtons3, "SHOWBUTTONS");
     FUi->ImgItem4->setPixmap(pictures.Item);
-    PgCtrl->setCurrentIndex(0);
-    BitBtnNext->setFocus();
+    FUi->PgCtrl->setCurrentIndex(0);
+    FUi->BitBtnNext->setFocus();
     UpdateControls();
 }
 
 void TFrmTour::BitBtnNextClick() {
-    PgCtrl->setCurrentIndex(PgCtrl->currentIndex() + 1);
-    if (PgCtrl->currentIndex() == PgCtrl->count() - 1)
+    FUi->PgCtrl->setCurrentIndex(FUi->PgCtrl->currentIndex() + 1);
+    if (FUi->PgCtrl->currentIndex() == FUi->PgCtrl->count() - 1)
         FFinished = true;
 }
 
 void TFrmTour::BitBtnPrevClick() {
-    PgCtrl->setCurrentIndex(PgCtrl->currentIndex() - 1);
+    FUi->PgCtrl->setCurrentIndex(FUi->PgCtrl->currentIndex() - 1);
 }
 
 void TFrmTour::UpdateControls() {
-    const int page = PgCtrl->currentIndex();
-    BitBtnPrev->setEnabled(page > 0);
-    const bool last = page >= PgCtrl->count() - 1;
+    const int page = FUi->PgCtrl->currentIndex();
+    FUi->BitBtnPrev->setEnabled(page > 0);
+    const bool last = page >= FUi->PgCtrl->count() - 1;
     // The one that hides must not keep the focus, or the keyboard loses its place.
-    QPushButton* shown = last ? BitBtnFinish : BitBtnNext;
-    QPushButton* hidden = last ? BitBtnNext : BitBtnFinish;
+    QPushButton* shown = last ? FUi->BitBtnFinish : FUi->BitBtnNext;
+    QPushButton* hidden = last ? FUi->BitBtnNext : FUi->BitBtnFinish;
     const bool moveFocus = hidden->hasFocus();
     hidden->setDefault(false);
     hidden->setVisible(false);

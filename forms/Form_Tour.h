@@ -4,10 +4,6 @@
 
 #include <memory>
 
-class QLabel;
-class QPushButton;
-class QStackedWidget;
-
 namespace Ui {
 class TFrmTour;
 }
@@ -20,13 +16,11 @@ public:
     explicit TFrmTour(QWidget* owner = ActiveForm());
     ~TFrmTour() override;
 
+    // The Designer controls (ui_Form_Tour.h), each named by its objectName.
+    Ui::TFrmTour& Controls() const;
+
     // Whether the last page has been reached with Next.
     bool FFinished = false;
-
-    QStackedWidget* PgCtrl = nullptr;
-    QPushButton* BitBtnPrev = nullptr;
-    QPushButton* BitBtnNext = nullptr;
-    QPushButton* BitBtnFinish = nullptr;
 
     void BitBtnNextClick();
     void BitBtnPrevClick();

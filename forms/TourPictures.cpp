@@ -2,6 +2,7 @@
 #include "common/Common.h"
 #include "forms/Form_Main.h"
 #include "model/ListTexts.h"
+#include "widgets/Class_FontData.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QApplication>
@@ -22,10 +23,6 @@ namespace {
 
 // The pictures of the window are shown no wider than this.
 constexpr int WindowPictureWidth = 240;
-
-QColor ToQColor(TColor c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
 
 QPixmap NewPixmap(int width, int height, const QColor& fill) {
     QPixmap pixmap(width, height);
@@ -64,7 +61,7 @@ struct TSampleItem {
         TItemsPanel::TLines lines;
         BuildItemLines(item, lines, context);
         QPalette colours = Column.palette();
-        colours.setColor(QPalette::Window, ToQColor(Settings->BackColor));
+        colours.setColor(QPalette::Window, ColorFromTColor(Settings->BackColor));
         Column.setPalette(colours);
         Column.SetItemSpacing(Settings->ItemSpacing);
         Column.SetLineSpacing(Settings->LineSpacing);
@@ -80,7 +77,7 @@ struct TSampleItem {
     QPixmap Picture() {
         QRect item = Column.ItemRect(0);
         QPixmap pixmap =
-            NewPixmap(Column.width(), item.bottom() + 1, ToQColor(Settings->BackColor));
+            NewPixmap(Column.width(), item.bottom() + 1, ColorFromTColor(Settings->BackColor));
         QPainter painter(&pixmap);
         Column.render(&painter, QPoint(), QRegion(pixmap.rect()), QWidget::RenderFlags());
         return pixmap;
@@ -93,7 +90,7 @@ struct TSampleItem {
 QPixmap TitleStrip(TFrmMain* main, int height, bool rolledUp) {
     const int w = main->width();
     const int strip = TFrmMain::TitleHeight;
-    QPixmap pixmap = NewPixmap(w, height, ToQColor(Settings->BackColor));
+    QPixmap pixmap = NewPixmap(w, height, ColorFromTColor(Settings->BackColor));
     QPainter painter(&pixmap);
     // The window paints the strip itself; its children come one by one, as
     // the window may show another state than the picture.
@@ -104,7 +101,7 @@ QPixmap TitleStrip(TFrmMain* main, int height, bool rolledUp) {
     if (!rolledUp)
         painter.drawPixmap(main->ImgBtn->pos(), Glyph("HIDEBUTTONS"));
     if (height > strip) {
-        painter.setPen(ToQColor(Settings->BorderColor));
+        painter.setPen(ColorFromTColor(Settings->BorderColor));
         painter.drawLine(0, strip, 0, height - 1);
         painter.drawLine(w - 1, strip, w - 1, height - 1);
         const int m = Settings->MarginSpacing;
@@ -118,7 +115,7 @@ QPixmap ToolButtonRow(TFrmMain* main) {
     const int left = main->SpdBtnAdd->x();
     const int right = main->ImgDown->geometry().right();
     const int height = main->SpdBtnAdd->height();
-    QPixmap pixmap = NewPixmap(right - left + 1, height, ToQColor(Settings->BackColor));
+    QPixmap pixmap = NewPixmap(right - left + 1, height, ColorFromTColor(Settings->BackColor));
     QPainter painter(&pixmap);
     // Rendered one by one: they are drawn also while the window hides them.
     for (QWidget* w : std::initializer_list<QWidget*>{main->SpdBtnAdd, main->SpdBtnCateg,
@@ -177,8 +174,8 @@ QPixmap ItemWithCallouts() {
     const int height = std::max(169, firstRow + step * static_cast<int>(callouts.size()) + 4);
     QPixmap pixmap = NewPixmap(width, height, Qt::white);
     QPainter painter(&pixmap);
-    painter.setPen(ToQColor(Settings->BorderColor));
-    painter.setBrush(ToQColor(Settings->BackColor));
+    painter.setPen(ColorFromTColor(Settings->BorderColor));
+    painter.setBrush(ColorFromTColor(Settings->BackColor));
     painter.drawRect(
         QRect(itemAt - QPoint(frame, frame), item.size() + QSize(2 * frame - 1, 2 * frame - 1)));
     painter.setBrush(Qt::NoBrush);

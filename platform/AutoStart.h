@@ -33,19 +33,3 @@ private:
 // quoted, with the quoting and the string escapes the format asks for, so the
 // launcher passes exactly this text whatever characters it holds.
 std::string DesktopExecArgument(const std::string& path);
-
-// For tests: remembers what it was asked to do.
-class TNullAutoStart : public IAutoStart {
-public:
-    bool Enable(const std::string& programPath, std::string* = nullptr) override {
-        Enabled = true;
-        Path = programPath;
-        return true;
-    }
-    bool Disable(std::string* = nullptr) override {
-        Enabled = false;
-        return true;
-    }
-    bool Enabled = false;
-    std::string Path;
-};

@@ -29,17 +29,6 @@ public:
     virtual void ShowTopic(const std::string& request) = 0;
 };
 
-// For tests: shows nothing, remembers the requests.
-class TNullHelpViewer : public IHelpViewer {
-public:
-    void ShowTopic(const std::string& request) override {
-        LastRequest = request;
-        ++Requests;
-    }
-    std::string LastRequest;
-    int Requests = 0;
-};
-
 // The viewer that OpenHelpTopic hands its requests to: the manual window,
 // unless a test installed another one.
 IHelpViewer& HelpViewer();

@@ -49,9 +49,3 @@ private:
     int FListenFd = -1;
     QSocketNotifier* FNotifier = nullptr;
 };
-
-// For tests: no other instance ever runs.
-class TNullInstance : public ISingleInstance {
-public:
-    bool WakeOrListen(const TInstanceMessage&, THandler) override { return false; }
-};

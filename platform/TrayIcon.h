@@ -42,22 +42,3 @@ private:
     QMenu* FMenu = nullptr;
     QWidget* FPopup = nullptr; // our own balloon where no tray shows one
 };
-
-// For tests: records what the program asked of the tray.
-class TNullTrayIcon : public ITrayIcon {
-public:
-    void SetHint(const QString& hint) override { Hint = hint; }
-    void SetMenu(QMenu* menu) override { Menu = menu; }
-    void ShowIcon() override { Shown = true; }
-    void ShowBalloon(const QString& title, const QString& text) override {
-        BalloonTitle = title;
-        BalloonText = text;
-        ++Balloons;
-    }
-    bool Available() const override { return IsAvailable; }
-    QString Hint, BalloonTitle, BalloonText;
-    QMenu* Menu = nullptr;
-    bool Shown = false;
-    bool IsAvailable = true;
-    int Balloons = 0;
-};

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Builds the fuzz targets with clang and runs each for the given seconds (default 60).
-# Crash inputs land in fuzz/crashes/; copy them into tests as regression cases.
+# Each starts from its corpus in fuzz/corpus/<target>/ (kept small, in the
+# repository); what it finds on the way stays in build-fuzz/. Crash inputs land
+# in fuzz/crashes/; copy them into tests as regression cases, and add an input
+# to the corpus only when it reaches code the corpus does not.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test
@@ -12,10 +15,12 @@ mkdir -p fuzz/crashes
 for target in build-fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
   name=$(basename "$target")
-  corpus=build-fuzz/corpus-$name
-  mkdir -p "$corpus"
-  [ -d "fuzz/seeds/$name" ] && cp -n fuzz/seeds/"$name"/* "$corpus"/ 2>/dev/null || true
+  found=build-fuzz/corpus-$name
+  mkdir -p "$found"
+  seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
   echo "== $name for ${seconds}s"
+  # libFuzzer writes new inputs into the first folder only.
   "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix=fuzz/crashes/"$name"- "$corpus" 2>&1 | tail -n 3
+    -artifact_prefix=fuzz/crashes/"$name"- "$found" "${seeds[@]}" 2>&1 | tail -n 3
 done

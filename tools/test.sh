@@ -1,16 +1,17 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Tickwell and its tests, and runs every test.
-#   tools/test.sh             the normal build, warnings as errors
+#   tools/test.sh             the normal build, warnings as errors, with the
+#                             benchmarks built too (tools/bench.sh runs them)
 #   tools/test.sh --sanitize  the same tests under AddressSanitizer and UBSan
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test
 
 dir=build-test
-flags=(-DTICKWELL_WERROR=ON)
+flags=(-DTICKWELL_WERROR=ON -DTICKWELL_BENCH=ON)
 if [ "${1:-}" = --sanitize ]; then
   dir=build-asan
-  flags+=(-DTICKWELL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  flags=(-DTICKWELL_WERROR=ON -DTICKWELL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
   export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 fi

@@ -1,5 +1,6 @@
 #include "app/AutoSaver.h"
 #include "common/Common.h"
+#include "tests/support/GlobalData.h"
 
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,14 +33,12 @@ class TestAutoSaver : public QObject {
 
 private slots:
     void init() {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString() + "/data");
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>("data");
+        QVERIFY(FData->IsValid());
         TakeDataBaselines();
     }
 
-    void cleanup() { SaveAndFreeGlobals(false); }
+    void cleanup() { FData.reset(); }
 
     void writesOnlyFilesWhoseContentChanged() {
         std::string list = DataDir + "list.cfg";
@@ -89,7 +88,7 @@ private slots:
     }
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
 };
 
 QTEST_MAIN(TestAutoSaver)

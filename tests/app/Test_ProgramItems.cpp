@@ -53,8 +53,10 @@ protected:
     // The first window whose name matches `pattern`, once it shows.
     std::string Window(const TXDisplay& display, const std::string& pattern) {
         std::string window;
-        if (!display.XDoTool("search --sync --onlyvisible --name '" + pattern + "'", &window))
-            return {};
+        // Each search waits up to 10 s; a busy machine may need a second one.
+        for (int attempt = 0; attempt < 3 && window.empty(); ++attempt)
+            if (!display.XDoTool("search --sync --onlyvisible --name '" + pattern + "'", &window))
+                window.clear();
         return window.substr(0, window.find('\n'));
     }
     bool FileHolds(const std::string& text) {

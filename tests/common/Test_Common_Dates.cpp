@@ -1,19 +1,24 @@
 #include "common/Common.h"
 #include "data/DateTime.h"
 #include "platform/LocaleData.h"
+#include "tests/support/GlobalData.h"
 
 #include <QLocale>
 #include <QtTest>
 
+#include <memory>
+
 class TestCommonDates : public QObject {
     Q_OBJECT
 
+    std::unique_ptr<TGlobalData> FData;
+
 private slots:
-    void init() { Settings = new TSettings(); }
-    void cleanup() {
-        delete Settings;
-        Settings = nullptr;
+    void init() {
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
     }
+    void cleanup() { FData.reset(); }
 
     void formatsWithTheSettingsPatternAndTheUsersLocale() {
         const double value = EncodeDateTime(2024, 5, 14, 15, 4, 5);

@@ -1,6 +1,7 @@
 #include "forms/Form_About.h"
 #include "tests/support/DialogTestKit.h"
 #include "tests/support/LinkRecorder.h"
+#include "ui_Form_About.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -28,11 +29,11 @@ private slots:
         QString version, url, email;
         OnModal([&](QWidget* dialog) {
             TFrmAbout* box = About(dialog);
-            version = box->LblVer->text();
-            url = box->LblUrl->text();
-            email = box->LblEmail->text();
-            emit box->LblUrl->linkActivated(QStringLiteral("x"));
-            emit box->LblEmail->linkActivated(QStringLiteral("x"));
+            version = box->Controls().LblVer->text();
+            url = box->Controls().LblUrl->text();
+            email = box->Controls().LblEmail->text();
+            emit box->Controls().LblUrl->linkActivated(QStringLiteral("x"));
+            emit box->Controls().LblEmail->linkActivated(QStringLiteral("x"));
             dialog->close();
         });
         ShowAboutBox();
@@ -63,7 +64,7 @@ private slots:
                 PressKey(dialog, Qt::Key_Escape);
                 break;
             case 2:
-                QTest::mouseClick(About(dialog)->BitBtnOk, Qt::LeftButton);
+                QTest::mouseClick(About(dialog)->Controls().BitBtnOk, Qt::LeftButton);
                 break;
             default:
                 dialog->close();

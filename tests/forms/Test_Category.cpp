@@ -5,7 +5,14 @@
 #include "forms/Form_Msg.h"
 #include "platform/AutoStart.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullTrayIcon.h"
+#include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
+#include "ui_Form_Category.h"
+#include "ui_Form_Input.h"
+#include "ui_Form_Msg.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QCheckBox>
@@ -25,24 +32,14 @@ TFrmCategory* Manager(QWidget* dialog) {
     return qobject_cast<TFrmCategory*>(dialog);
 }
 
-void AddCategory(const char* name, int parent, int id, bool shown) {
-    auto* c = new TCategoryItem;
-    c->Name = name;
-    c->ParentID = parent;
-    c->ID = id;
-    c->Shown = shown;
-    CategoryList->Add(c);
-}
-
 TToDoItem* AddItem(int id, int category) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = "Item " + std::to_string(id);
-    item->CategoryID = category;
-    item->Priority = 50;
-    item->Expanded = true;
-    ToDoList->Add(item);
-    return item;
+    return Item()
+        .Id(id)
+        .Title("Item " + std::to_string(id))
+        .Category(category)
+        .Priority(50)
+        .Expanded()
+        .AddTo(*ToDoList);
 }
 
 // Lets the dialog's idle hook run.
@@ -59,8 +56,8 @@ void ClickEntry(QListWidget* box, int row) {
 
 QStringList Entries(const TFrmCategory* dialog) {
     QStringList texts;
-    for (int i = 0; i < dialog->BoxCateg->count(); ++i)
-        texts << dialog->BoxCateg->item(i)->text();
+    for (int i = 0; i < dialog->Controls().BoxCateg->count(); ++i)
+        texts << dialog->Controls().BoxCateg->item(i)->text();
     return texts;
 }
 
@@ -71,12 +68,12 @@ void InputThroughButton(QWidget* dialog, QPushButton* button, const QString& tex
                         QString* refusal = nullptr) {
     OnModal(
         [=](QWidget* input) {
-            qobject_cast<TFrmInput*>(input)->EdtInput->setText(text);
+            qobject_cast<TFrmInput*>(input)->Controls().EdtInput->setText(text);
             if (refusal)
                 OnModal(
                     [=](QWidget* box) {
                         if (auto* msg = qobject_cast<TFrmMsg*>(box))
-                            *refusal = msg->LblText->text();
+                            *refusal = msg->Controls().LblText->text();
                         PressKey(box, Qt::Key_Return);
                     },
                     input);
@@ -94,8 +91,8 @@ void ConfirmThroughButton(QWidget* dialog, QPushButton* button, bool yes, QStrin
     OnModal(
         [=](QWidget* box) {
             auto* msg = qobject_cast<TFrmMsg*>(box);
-            *question = msg->LblText->text();
-            QTest::mouseClick(yes ? msg->Btn1 : msg->Btn2, Qt::LeftButton);
+            *question = msg->Controls().LblText->text();
+            QTest::mouseClick(yes ? msg->Controls().Btn1 : msg->Controls().Btn2, Qt::LeftButton);
         },
         dialog);
     QTest::mouseClick(button, Qt::LeftButton);
@@ -107,7 +104,7 @@ class TestCategory : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
     TNullAutoStart FAutoStart;
     TFixedClock FClock{46000.5};
@@ -134,15 +131,13 @@ private:
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
     }
 
     void cleanup() {
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
@@ -155,8 +150,9 @@ private slots:
         };
         auto state = [](TFrmCategory* d) {
             Settle();
-            return TState{d->BtnRen->isEnabled(), d->BtnDel->isEnabled(),
-                          d->BtnShowAll->isEnabled(), d->BtnHideAll->isEnabled()};
+            return TState{d->Controls().BtnRen->isEnabled(), d->Controls().BtnDel->isEnabled(),
+                          d->Controls().BtnShowAll->isEnabled(),
+                          d->Controls().BtnHideAll->isEnabled()};
         };
         TState empty{}, listed{}, selected{}, deselected{};
         TCategoryIdSet shownAgain;
@@ -167,17 +163,18 @@ private slots:
         ShowCategoryDialog(shownAgain);
         QVERIFY((empty == TState{false, false, false, false}));
 
-        AddCategory("Work", -1, 0, true);
-        AddCategory("Home", -1, 1, false);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
+        Category().Id(1).Name("Home").Shown(false).AddTo(*CategoryList);
         OnModal([&](QWidget* d) {
             TFrmCategory* m = Manager(d);
             listed = state(m);
-            ClickEntry(m->BoxCateg, 1);
+            ClickEntry(m->Controls().BoxCateg, 1);
             selected = state(m);
-            QTest::mouseClick(m->BoxCateg->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                              m->BoxCateg->visualItemRect(m->BoxCateg->item(1)).center());
+            QTest::mouseClick(
+                m->Controls().BoxCateg->viewport(), Qt::LeftButton, Qt::ControlModifier,
+                m->Controls().BoxCateg->visualItemRect(m->Controls().BoxCateg->item(1)).center());
             deselected = state(m);
-            QTest::mouseClick(m->BitBtn1, Qt::LeftButton);
+            QTest::mouseClick(m->Controls().BitBtn1, Qt::LeftButton);
         });
         ShowCategoryDialog(shownAgain);
         QVERIFY((listed == TState{false, false, true, true}));
@@ -186,16 +183,16 @@ private slots:
     }
 
     void entriesShowTheNestingInListOrder() {
-        AddCategory("Roses", 1, 2, true);
-        AddCategory("Home", -1, 0, false);
-        AddCategory("Garden", 0, 1, true);
-        AddCategory("Lost", 9, 3, true);
+        Category().Id(2).Name("Roses").Parent(1).AddTo(*CategoryList);
+        Category().Id(0).Name("Home").Shown(false).AddTo(*CategoryList);
+        Category().Id(1).Name("Garden").Parent(0).AddTo(*CategoryList);
+        Category().Id(3).Name("Lost").Parent(9).AddTo(*CategoryList);
         QStringList texts;
         QList<bool> checks;
         OnModal([&](QWidget* d) {
             texts = Entries(Manager(d));
-            for (int i = 0; i < Manager(d)->BoxCateg->count(); ++i)
-                checks << (Manager(d)->BoxCateg->item(i)->checkState() == Qt::Checked);
+            for (int i = 0; i < Manager(d)->Controls().BoxCateg->count(); ++i)
+                checks << (Manager(d)->Controls().BoxCateg->item(i)->checkState() == Qt::Checked);
             PressKey(d, Qt::Key_Escape);
         });
         TCategoryIdSet shownAgain;
@@ -205,16 +202,16 @@ private slots:
     }
 
     void addRefusesDuplicatesInOtherCaseAndAppendsAShownCategory() {
-        AddCategory("Work", -1, 0, true);
-        AddCategory("École", -1, 1, true);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
+        Category().Id(1).Name("École").AddTo(*CategoryList);
         QString refusedCase, refusedFold, refusedEmpty;
         QStringList after;
         OnModal([&](QWidget* d) {
             TFrmCategory* m = Manager(d);
-            InputThroughButton(d, m->BtnAdd, QStringLiteral("wORK"), &refusedCase);
-            InputThroughButton(d, m->BtnAdd, QStringLiteral("éCOLE"), &refusedFold);
-            InputThroughButton(d, m->BtnAdd, QStringLiteral("   "), &refusedEmpty);
-            InputThroughButton(d, m->BtnAdd, QStringLiteral("  Garden "));
+            InputThroughButton(d, m->Controls().BtnAdd, QStringLiteral("wORK"), &refusedCase);
+            InputThroughButton(d, m->Controls().BtnAdd, QStringLiteral("éCOLE"), &refusedFold);
+            InputThroughButton(d, m->Controls().BtnAdd, QStringLiteral("   "), &refusedEmpty);
+            InputThroughButton(d, m->Controls().BtnAdd, QStringLiteral("  Garden "));
             after = Entries(m);
             d->close();
         });
@@ -234,20 +231,20 @@ private slots:
     }
 
     void renameKeepsItsOwnNameInOtherCaseAndRefusesAnother() {
-        AddCategory("Home", -1, 0, true);
-        AddCategory("Work", -1, 1, false);
-        AddCategory("Calls", 1, 2, true);
+        Category().Id(0).Name("Home").AddTo(*CategoryList);
+        Category().Id(1).Name("Work").Shown(false).AddTo(*CategoryList);
+        Category().Id(2).Name("Calls").Parent(1).AddTo(*CategoryList);
         QString refused;
         QStringList after;
         bool stillSelected = false;
         OnModal([&](QWidget* d) {
             TFrmCategory* m = Manager(d);
-            ClickEntry(m->BoxCateg, 1);
+            ClickEntry(m->Controls().BoxCateg, 1);
             Settle();
-            InputThroughButton(d, m->BtnRen, QStringLiteral("home"), &refused);
-            InputThroughButton(d, m->BtnRen, QStringLiteral("WORK"));
+            InputThroughButton(d, m->Controls().BtnRen, QStringLiteral("home"), &refused);
+            InputThroughButton(d, m->Controls().BtnRen, QStringLiteral("WORK"));
             after = Entries(m);
-            stillSelected = m->BoxCateg->item(1)->isSelected();
+            stillSelected = m->Controls().BoxCateg->item(1)->isSelected();
             d->close();
         });
         TCategoryIdSet shownAgain;
@@ -260,9 +257,9 @@ private slots:
     }
 
     void deletingMovesEveryItemToTheParentOrToNone() {
-        AddCategory("Home", -1, 0, true);
-        AddCategory("Garden", 0, 1, false);
-        AddCategory("Roses", 1, 2, true);
+        Category().Id(0).Name("Home").AddTo(*CategoryList);
+        Category().Id(1).Name("Garden").Parent(0).Shown(false).AddTo(*CategoryList);
+        Category().Id(2).Name("Roses").Parent(1).AddTo(*CategoryList);
         TToDoItem* inGarden = AddItem(0, 1);
         TToDoItem* inHome = AddItem(1, 0);
         TToDoItem* alsoGarden = AddItem(2, 1); // hidden, not in any current list
@@ -270,15 +267,15 @@ private slots:
         QStringList afterNo, afterGarden, afterHome;
         OnModal([&](QWidget* d) {
             TFrmCategory* m = Manager(d);
-            ClickEntry(m->BoxCateg, 1);
+            ClickEntry(m->Controls().BoxCateg, 1);
             Settle();
-            ConfirmThroughButton(d, m->BtnDel, false, &declined);
+            ConfirmThroughButton(d, m->Controls().BtnDel, false, &declined);
             afterNo = Entries(m);
-            ConfirmThroughButton(d, m->BtnDel, true, &question);
+            ConfirmThroughButton(d, m->Controls().BtnDel, true, &question);
             afterGarden = Entries(m);
-            ClickEntry(m->BoxCateg, 0);
+            ClickEntry(m->Controls().BoxCateg, 0);
             Settle();
-            ConfirmThroughButton(d, m->BtnDel, true, &question);
+            ConfirmThroughButton(d, m->Controls().BtnDel, true, &question);
             afterHome = Entries(m);
             PressKey(d, Qt::Key_Return);
         });
@@ -299,14 +296,14 @@ private slots:
     }
 
     void deletingASubCategoryMovesItsItemsUp() {
-        AddCategory("Home", -1, 0, true);
-        AddCategory("Garden", 0, 1, true);
+        Category().Id(0).Name("Home").AddTo(*CategoryList);
+        Category().Id(1).Name("Garden").Parent(0).AddTo(*CategoryList);
         TToDoItem* item = AddItem(0, 1);
         QString question;
         OnModal([&](QWidget* d) {
-            ClickEntry(Manager(d)->BoxCateg, 1);
+            ClickEntry(Manager(d)->Controls().BoxCateg, 1);
             Settle();
-            ConfirmThroughButton(d, Manager(d)->BtnDel, true, &question);
+            ConfirmThroughButton(d, Manager(d)->Controls().BtnDel, true, &question);
             PressKey(d, Qt::Key_Return);
         });
         TCategoryIdSet shownAgain;
@@ -315,15 +312,15 @@ private slots:
     }
 
     void shownStatesAreTakenHoweverTheDialogCloses() {
-        AddCategory("Work", -1, 0, true);
-        AddCategory("Home", -1, 1, false);
-        AddCategory("Big", -1, 300, false);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
+        Category().Id(1).Name("Home").Shown(false).AddTo(*CategoryList);
+        Category().Id(300).Name("Big").Shown(false).AddTo(*CategoryList);
         Settings->ShowUncateged = false;
         OnModal([&](QWidget* d) {
             TFrmCategory* m = Manager(d);
-            m->BoxCateg->item(0)->setCheckState(Qt::Unchecked);
-            m->BoxCateg->item(2)->setCheckState(Qt::Checked);
-            m->ChkShowUncateged->setChecked(true);
+            m->Controls().BoxCateg->item(0)->setCheckState(Qt::Unchecked);
+            m->Controls().BoxCateg->item(2)->setCheckState(Qt::Checked);
+            m->Controls().ChkShowUncateged->setChecked(true);
             d->close(); // the close box
         });
         TCategoryIdSet shownAgain;
@@ -335,14 +332,14 @@ private slots:
         QCOMPARE(shownAgain, (TCategoryIdSet{300}));
 
         OnModal([&](QWidget* d) {
-            QTest::mouseClick(Manager(d)->BtnShowAll, Qt::LeftButton);
+            QTest::mouseClick(Manager(d)->Controls().BtnShowAll, Qt::LeftButton);
             PressKey(d, Qt::Key_Escape);
         });
         ShowCategoryDialog(shownAgain);
         QCOMPARE(shownAgain, (TCategoryIdSet{0, 1}));
         OnModal([&](QWidget* d) {
-            QTest::mouseClick(Manager(d)->BtnHideAll, Qt::LeftButton);
-            Manager(d)->ChkShowUncateged->setChecked(false);
+            QTest::mouseClick(Manager(d)->Controls().BtnHideAll, Qt::LeftButton);
+            Manager(d)->Controls().ChkShowUncateged->setChecked(false);
             PressKey(d, Qt::Key_Return);
         });
         ShowCategoryDialog(shownAgain);
@@ -353,16 +350,16 @@ private slots:
     }
 
     void categoryButtonAppendsItemsOfCategoriesShownAgain() {
-        AddCategory("Work", -1, 0, true);
-        AddCategory("Big", -1, 300, false);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
+        Category().Id(300).Name("Big").Shown(false).AddTo(*CategoryList);
         for (auto [id, category] : {std::pair{0, 300}, {1, 0}, {2, 300}, {3, 0}})
             AddItem(id, category);
         Settings->CurListIDs = {"3", "1"};
         auto window = MakeMain();
         QVERIFY(window->SpdBtnCateg->isEnabled());
         OnModal([&](QWidget* d) {
-            Manager(d)->BoxCateg->item(0)->setCheckState(Qt::Unchecked);
-            Manager(d)->BoxCateg->item(1)->setCheckState(Qt::Checked);
+            Manager(d)->Controls().BoxCateg->item(0)->setCheckState(Qt::Unchecked);
+            Manager(d)->Controls().BoxCateg->item(1)->setCheckState(Qt::Checked);
             d->close();
         });
         QTest::mouseClick(window->SpdBtnCateg, Qt::LeftButton);
@@ -373,7 +370,7 @@ private slots:
     }
 
     void closingWithoutAChangeKeepsTheViewAndRenamesShowAtOnce() {
-        AddCategory("Work", -1, 0, true);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
         Settings->DeadlineShow = false;
         Settings->DueDaysShow = false;
         for (int id = 0; id < 30; ++id)
@@ -387,9 +384,9 @@ private slots:
         QVERIFY(scrolled < 0);
         const TItemPanel* first = window->PnlItems->Panel(0);
         OnModal([&](QWidget* d) {
-            ClickEntry(Manager(d)->BoxCateg, 0);
+            ClickEntry(Manager(d)->Controls().BoxCateg, 0);
             Settle();
-            InputThroughButton(d, Manager(d)->BtnRen, QStringLiteral("Office"));
+            InputThroughButton(d, Manager(d)->Controls().BtnRen, QStringLiteral("Office"));
             PressKey(d, Qt::Key_Return);
         });
         QTest::mouseClick(window->SpdBtnCateg, Qt::LeftButton);
@@ -399,7 +396,7 @@ private slots:
     }
 
     void uncategedItemsAreRemovedButNeverBroughtIn() {
-        AddCategory("Work", -1, 0, true);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
         AddItem(0, -1);
         AddItem(1, 0);
         AddItem(2, 77); // names no category: counts as none
@@ -407,7 +404,7 @@ private slots:
         Settings->CurListIDs = {"1"};
         auto window = MakeMain();
         OnModal([&](QWidget* d) {
-            Manager(d)->ChkShowUncateged->setChecked(true);
+            Manager(d)->Controls().ChkShowUncateged->setChecked(true);
             PressKey(d, Qt::Key_Return);
         });
         QTest::mouseClick(window->SpdBtnCateg, Qt::LeftButton);
@@ -420,7 +417,7 @@ private slots:
         Settings->CurListIDs = {"2", "1", "0"};
         window = MakeMain();
         OnModal([&](QWidget* d) {
-            Manager(d)->ChkShowUncateged->setChecked(false);
+            Manager(d)->Controls().ChkShowUncateged->setChecked(false);
             PressKey(d, Qt::Key_Return);
         });
         QTest::mouseClick(window->SpdBtnCateg, Qt::LeftButton);
@@ -429,8 +426,8 @@ private slots:
     }
 
     void noTextIsClipped() {
-        AddCategory("Home", -1, 0, true);
-        AddCategory("Garden", 0, 1, false);
+        Category().Id(0).Name("Home").AddTo(*CategoryList);
+        Category().Id(1).Name("Garden").Parent(0).Shown(false).AddTo(*CategoryList);
         ForEachFontScale([&] {
             TFrmCategory dialog;
             dialog.LoadCategories();
@@ -438,8 +435,11 @@ private slots:
             const QStringList clipped = ClippedControls(&dialog);
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
             QVERIFY(dialog.width() >= 344 && dialog.height() >= 359);
-            QVERIFY(dialog.BoxCateg->width() >= 185 && dialog.BoxCateg->height() >= 193);
-            QVERIFY(dialog.BoxCateg->visualItemRect(dialog.BoxCateg->item(0)).height() >= 18);
+            QVERIFY(dialog.Controls().BoxCateg->width() >= 185 &&
+                    dialog.Controls().BoxCateg->height() >= 193);
+            QVERIFY(dialog.Controls()
+                        .BoxCateg->visualItemRect(dialog.Controls().BoxCateg->item(0))
+                        .height() >= 18);
             QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         });
     }

@@ -2,11 +2,15 @@
 #include "data/DateTime.h"
 #include "forms/Form_DueBy.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
+#include "ui_Form_DueBy.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <memory>
 
 namespace {
 
@@ -25,16 +29,15 @@ TFrmDueBy* DueBy(QWidget* dialog) {
 class TestDueBy : public QObject {
     Q_OBJECT
 
-    QTemporaryDir FDir;
+    std::unique_ptr<TGlobalData> FData;
     TFixedClock FClock{Today + 0.5};
 
 private slots:
     void initTestCase() {
-        QVERIFY(FDir.isValid());
-        ResolveFolders(FDir.path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
     }
-    void cleanupTestCase() { SaveAndFreeGlobals(false); }
+    void cleanupTestCase() { FData.reset(); }
     void init() { ForcedCloses = 0; }
     void cleanup() { QCOMPARE(ForcedCloses, 0); }
 
@@ -44,13 +47,13 @@ private slots:
             QStringList typed;
             OnModal([&](QWidget* dialog) {
                 QTest::qWait(10);
-                opened = DueBy(dialog)->LblDeadline->text();
-                QLineEdit* edit = DueBy(dialog)->SpinDue->findChild<QLineEdit*>();
+                opened = DueBy(dialog)->Controls().LblDeadline->text();
+                QLineEdit* edit = DueBy(dialog)->Controls().SpinDue->findChild<QLineEdit*>();
                 for (const char* text : {"10", "0", "-1", "x", "5000"}) {
                     edit->selectAll();
                     QTest::keyClicks(edit, QString::fromLatin1(text));
                     QTest::qWait(10);
-                    typed << DueBy(dialog)->LblDeadline->text();
+                    typed << DueBy(dialog)->Controls().LblDeadline->text();
                 }
                 PressKey(dialog, Qt::Key_Escape);
             });
@@ -76,7 +79,7 @@ private slots:
         QFETCH(QString, text);
         QFETCH(int, days);
         OnModal([&](QWidget* dialog) {
-            QLineEdit* edit = DueBy(dialog)->SpinDue->findChild<QLineEdit*>();
+            QLineEdit* edit = DueBy(dialog)->Controls().SpinDue->findChild<QLineEdit*>();
             edit->selectAll();
             QTest::keyClick(edit, Qt::Key_Delete);
             QTest::keyClicks(edit, text);

@@ -1,6 +1,8 @@
 #include "forms/Form_Input.h"
 #include "forms/Form_Msg.h"
 #include "tests/support/DialogTestKit.h"
+#include "ui_Form_Input.h"
+#include "ui_Form_Msg.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -28,11 +30,11 @@ private slots:
         QString caption;
         QString prompt;
         OnModal([&](QWidget* dialog) {
-            shown = Input(dialog)->EdtInput->text();
+            shown = Input(dialog)->Controls().EdtInput->text();
             caption = dialog->windowTitle();
-            prompt = Input(dialog)->EdtInputLabel->text();
-            Input(dialog)->EdtInput->selectAll();
-            QTest::keyClicks(Input(dialog)->EdtInput, QStringLiteral("   Home  "));
+            prompt = Input(dialog)->Controls().EdtInputLabel->text();
+            Input(dialog)->Controls().EdtInput->selectAll();
+            QTest::keyClicks(Input(dialog)->Controls().EdtInput, QStringLiteral("   Home  "));
             PressKey(dialog, Qt::Key_Return);
         });
         QVERIFY(ShowInputDialog("Add Category", "Category name:", text));
@@ -43,8 +45,8 @@ private slots:
 
         // Blanks only, with no check, come back empty.
         OnModal([&](QWidget* dialog) {
-            Input(dialog)->EdtInput->setText(QStringLiteral("   "));
-            QTest::mouseClick(Input(dialog)->BitBtnOK, Qt::LeftButton);
+            Input(dialog)->Controls().EdtInput->setText(QStringLiteral("   "));
+            QTest::mouseClick(Input(dialog)->Controls().BitBtnOK, Qt::LeftButton);
         });
         QVERIFY(ShowInputDialog("c", "p", text));
         QCOMPARE(text, std::string());
@@ -64,10 +66,10 @@ private slots:
         QString leftAsTyped;
         OnModal([&](QWidget* dialog) {
             names.push_back("Added later"); // after the dialog took its copy
-            Input(dialog)->EdtInput->setText(QStringLiteral("  "));
+            Input(dialog)->Controls().EdtInput->setText(QStringLiteral("  "));
             PressKey(dialog, Qt::Key_Return);
             stayedOpen = dialog->isVisible();
-            leftAsTyped = Input(dialog)->EdtInput->text();
+            leftAsTyped = Input(dialog)->Controls().EdtInput->text();
             PressKey(dialog, Qt::Key_Escape);
         });
         QVERIFY(!ShowInputDialog("Rename", "Name:", text, notEmpty, &names));
@@ -79,8 +81,9 @@ private slots:
 
         // Without names the check gets an empty list.
         seen = {"stale"};
-        OnModal(
-            [&](QWidget* dialog) { QTest::mouseClick(Input(dialog)->BitBtnOK, Qt::LeftButton); });
+        OnModal([&](QWidget* dialog) {
+            QTest::mouseClick(Input(dialog)->Controls().BitBtnOK, Qt::LeftButton);
+        });
         QVERIFY(ShowInputDialog("Rename", "Name:", text, notEmpty));
         QVERIFY(seen.empty());
         QCOMPARE(text, std::string("keep me"));
@@ -89,7 +92,7 @@ private slots:
     void theCloseBoxCancels() {
         std::string text = "old";
         OnModal([&](QWidget* dialog) {
-            Input(dialog)->EdtInput->setText(QStringLiteral("new"));
+            Input(dialog)->Controls().EdtInput->setText(QStringLiteral("new"));
             dialog->close();
         });
         QVERIFY(!ShowInputDialog("c", "p", text));
@@ -99,7 +102,8 @@ private slots:
     void noTextIsClipped() {
         ForEachFontScale([&] {
             TFrmInput dialog;
-            dialog.EdtInputLabel->setText(QStringLiteral("Enter the new name of the category:"));
+            dialog.Controls().EdtInputLabel->setText(
+                QStringLiteral("Enter the new name of the category:"));
             dialog.show();
             const QStringList clipped = ClippedControls(&dialog);
             QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));

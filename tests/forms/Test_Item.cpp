@@ -2,7 +2,12 @@
 #include "forms/Form_Item.h"
 #include "forms/Form_Msg.h"
 #include "platform/HelpViewer.h"
+#include "tests/mock/NullHelpViewer.h"
+#include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
+#include "ui_Form_Item.h"
+#include "ui_Form_Msg.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -25,15 +30,6 @@ const double Now = EncodeDateTime(2026, 12, 15, 14, 30, 15);
 
 TFrmItem* Editor(QWidget* dialog) {
     return qobject_cast<TFrmItem*>(dialog);
-}
-
-void AddCategory(const char* name, int id, int parent) {
-    auto* category = new TCategoryItem;
-    category->Name = name;
-    category->ID = id;
-    category->ParentID = parent;
-    category->Shown = true;
-    CategoryList->Add(category);
 }
 
 TToDoItem SampleItem() {
@@ -66,8 +62,8 @@ bool NearlyEqual(double a, double b) {
 // Clicks the "Reset category" link as a user would: tab to it and press Enter.
 void ResetCategoryByKeyboard(TFrmItem* editor) {
     QVERIFY(QTest::qWaitForWindowActive(editor));
-    editor->CmbCateg->setFocus();
-    QTest::keyClick(editor->CmbCateg, Qt::Key_Tab);
+    editor->Controls().CmbCateg->setFocus();
+    QTest::keyClick(editor->Controls().CmbCateg, Qt::Key_Tab);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
 }
 
@@ -77,28 +73,26 @@ class TestItem : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TFixedClock FClock{Now};
     TNullHelpViewer FHelp;
 
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
-        AddCategory("Home", 5, -1);
-        AddCategory("Garden", 9, 5);
-        AddCategory("Work", 2, -1);
-        AddCategory("Garden", 3, 2);
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
+        Category().Id(5).Name("Home").AddTo(*CategoryList);
+        Category().Id(9).Name("Garden").Parent(5).AddTo(*CategoryList);
+        Category().Id(2).Name("Work").AddTo(*CategoryList);
+        Category().Id(3).Name("Garden").Parent(2).AddTo(*CategoryList);
         FHelp = TNullHelpViewer();
         SetHelpViewer(&FHelp);
     }
 
     void cleanup() {
         SetHelpViewer(nullptr);
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
@@ -113,16 +107,17 @@ private slots:
         OnModal([&](QWidget* dialog) {
             TFrmItem* e = Editor(dialog);
             caption = dialog->windowTitle();
-            title = e->LblEdtTitle->text();
-            for (int i = 0; i < e->CmbCateg->count(); ++i)
-                entries << e->CmbCateg->itemText(i);
-            selected = e->CmbCateg->currentIndex();
-            deadline = e->ChkDeadline->isChecked();
-            pickersEnabled = e->DatePicker->isEnabled() && e->TimePicker->isEnabled();
-            date = e->DatePicker->date();
-            time = e->TimePicker->time();
-            progress = e->LblProgress->text();
-            priority = e->LblPriority->text();
+            title = e->Controls().LblEdtTitle->text();
+            for (int i = 0; i < e->Controls().CmbCateg->count(); ++i)
+                entries << e->Controls().CmbCateg->itemText(i);
+            selected = e->Controls().CmbCateg->currentIndex();
+            deadline = e->Controls().ChkDeadline->isChecked();
+            pickersEnabled =
+                e->Controls().DatePicker->isEnabled() && e->Controls().TimePicker->isEnabled();
+            date = e->Controls().DatePicker->date();
+            time = e->Controls().TimePicker->time();
+            progress = e->Controls().LblProgress->text();
+            priority = e->Controls().LblPriority->text();
             PressKey(dialog, Qt::Key_Escape);
         });
         QVERIFY(!ShowItemDialog(item, "Edit a to-do item", FClock));
@@ -161,20 +156,20 @@ private slots:
         int openedAt = -2;
         OnModal([&](QWidget* dialog) {
             TFrmItem* e = Editor(dialog);
-            openedAt = e->CmbCateg->currentIndex();
+            openedAt = e->Controls().CmbCateg->currentIndex();
             if (action.startsWith(QLatin1String("pick"))) {
-                e->CmbCateg->setFocus();
+                e->Controls().CmbCateg->setFocus();
                 const int target = action.contains(QLatin1String("4th")) ? 3 : 1;
                 // Down from no selection reaches the first entry.
-                while (e->CmbCateg->currentIndex() != target)
-                    QTest::keyClick(e->CmbCateg, Qt::Key_Down);
+                while (e->Controls().CmbCateg->currentIndex() != target)
+                    QTest::keyClick(e->Controls().CmbCateg, Qt::Key_Down);
             }
             if (action.endsWith(QLatin1String("reset")))
-                QTest::mouseClick(e->LblResetCateg, Qt::LeftButton, {},
-                                  e->LblResetCateg->rect().center());
+                QTest::mouseClick(e->Controls().LblResetCateg, Qt::LeftButton, {},
+                                  e->Controls().LblResetCateg->rect().center());
             if (action == QLatin1String("reset by keyboard"))
                 ResetCategoryByKeyboard(e);
-            QTest::mouseClick(e->BitBtnOK, Qt::LeftButton);
+            QTest::mouseClick(e->Controls().BitBtnOK, Qt::LeftButton);
         });
         QVERIFY(ShowItemDialog(item, "Edit a to-do item", FClock));
         QCOMPARE(openedAt, opensAt);
@@ -190,12 +185,14 @@ private slots:
         QTime time;
         OnModal([&](QWidget* dialog) {
             TFrmItem* e = Editor(dialog);
-            enabledAtOpen = e->DatePicker->isEnabled() || e->TimePicker->isEnabled();
-            date = e->DatePicker->date();
-            time = e->TimePicker->time();
-            e->ChkDeadline->setFocus();
-            QTest::keyClick(e->ChkDeadline, Qt::Key_Space);
-            QTRY_VERIFY(e->DatePicker->isEnabled() && e->TimePicker->isEnabled());
+            enabledAtOpen =
+                e->Controls().DatePicker->isEnabled() || e->Controls().TimePicker->isEnabled();
+            date = e->Controls().DatePicker->date();
+            time = e->Controls().TimePicker->time();
+            e->Controls().ChkDeadline->setFocus();
+            QTest::keyClick(e->Controls().ChkDeadline, Qt::Key_Space);
+            QTRY_VERIFY(e->Controls().DatePicker->isEnabled() &&
+                        e->Controls().TimePicker->isEnabled());
             enabledAfterCheck = true;
             PressKey(dialog, Qt::Key_Return);
         });
@@ -212,9 +209,9 @@ private slots:
         TToDoItem item = SampleItem();
         OnModal([&](QWidget* dialog) {
             TFrmItem* e = Editor(dialog);
-            e->TimePicker->setTime(QTime(9, 15)); // as if typed
-            QTest::mouseClick(e->ChkDeadline, Qt::LeftButton);
-            QTRY_VERIFY(!e->DatePicker->isEnabled());
+            e->Controls().TimePicker->setTime(QTime(9, 15)); // as if typed
+            QTest::mouseClick(e->Controls().ChkDeadline, Qt::LeftButton);
+            QTRY_VERIFY(!e->Controls().DatePicker->isEnabled());
             PressKey(dialog, Qt::Key_Return);
         });
         QVERIFY(ShowItemDialog(item, "Edit a to-do item", FClock));
@@ -228,18 +225,18 @@ private slots:
         bool stayedOpen = false;
         OnModal([&](QWidget* dialog) {
             TFrmItem* e = Editor(dialog);
-            e->LblEdtTitle->selectAll();
-            QTest::keyClicks(e->LblEdtTitle, QStringLiteral("  \t "));
+            e->Controls().LblEdtTitle->selectAll();
+            QTest::keyClicks(e->Controls().LblEdtTitle, QStringLiteral("  \t "));
             OnModal(
                 [&](QWidget* box) {
-                    message = qobject_cast<TFrmMsg*>(box)->LblText->text();
+                    message = qobject_cast<TFrmMsg*>(box)->Controls().LblText->text();
                     PressKey(box, Qt::Key_Return);
                 },
                 dialog);
             PressKey(dialog, Qt::Key_Return);
             stayedOpen = dialog->isVisible();
-            e->LblEdtTitle->selectAll();
-            QTest::keyClicks(e->LblEdtTitle, QStringLiteral("  Call Anna  "));
+            e->Controls().LblEdtTitle->selectAll();
+            QTest::keyClicks(e->Controls().LblEdtTitle, QStringLiteral("  Call Anna  "));
             PressKey(dialog, Qt::Key_Return);
         });
         QVERIFY(ShowItemDialog(item, "Edit a to-do item", FClock));
@@ -254,21 +251,21 @@ private slots:
         QString progress, priorities;
         OnModal([&](QWidget* dialog) {
             TFrmItem* e = Editor(dialog);
-            e->TrackProgress->setFocus();
-            QTest::keyClick(e->TrackProgress, Qt::Key_Home);
-            QTRY_COMPARE(e->LblProgress->text(), QStringLiteral("0% done"));
-            progress = e->LblProgress->text();
-            e->TrackPriority->setFocus();
+            e->Controls().TrackProgress->setFocus();
+            QTest::keyClick(e->Controls().TrackProgress, Qt::Key_Home);
+            QTRY_COMPARE(e->Controls().LblProgress->text(), QStringLiteral("0% done"));
+            progress = e->Controls().LblProgress->text();
+            e->Controls().TrackPriority->setFocus();
             // 70 down to 60 and 20, then up to 21 and 100.
-            QTest::keyClick(e->TrackPriority, Qt::Key_PageDown);
-            QTRY_COMPARE(e->LblPriority->text(), QStringLiteral("normal"));
+            QTest::keyClick(e->Controls().TrackPriority, Qt::Key_PageDown);
+            QTRY_COMPARE(e->Controls().LblPriority->text(), QStringLiteral("normal"));
             for (int i = 0; i < 4; ++i)
-                QTest::keyClick(e->TrackPriority, Qt::Key_PageDown);
-            QTRY_COMPARE(e->LblPriority->text(), QStringLiteral("very low"));
-            QTest::keyClick(e->TrackPriority, Qt::Key_Right);
-            QTRY_COMPARE(e->LblPriority->text(), QStringLiteral("low"));
-            QTest::keyClick(e->TrackPriority, Qt::Key_End);
-            QTRY_COMPARE(e->LblPriority->text(), QStringLiteral("very high"));
+                QTest::keyClick(e->Controls().TrackPriority, Qt::Key_PageDown);
+            QTRY_COMPARE(e->Controls().LblPriority->text(), QStringLiteral("very low"));
+            QTest::keyClick(e->Controls().TrackPriority, Qt::Key_Right);
+            QTRY_COMPARE(e->Controls().LblPriority->text(), QStringLiteral("low"));
+            QTest::keyClick(e->Controls().TrackPriority, Qt::Key_End);
+            QTRY_COMPARE(e->Controls().LblPriority->text(), QStringLiteral("very high"));
             PressKey(dialog, Qt::Key_Return);
         });
         QVERIFY(ShowItemDialog(item, "Edit a to-do item", FClock));
@@ -282,15 +279,15 @@ private slots:
             TToDoItem item = before;
             OnModal([&](QWidget* dialog) {
                 TFrmItem* e = Editor(dialog);
-                QTest::keyClicks(e->LblEdtTitle, QStringLiteral(" today"));
-                e->CmbCateg->setCurrentIndex(2);
-                QTest::mouseClick(e->ChkDeadline, Qt::LeftButton);
-                QTest::mouseClick(e->ChkAlwaysHighlight, Qt::LeftButton);
-                e->TrackProgress->setValue(90);
+                QTest::keyClicks(e->Controls().LblEdtTitle, QStringLiteral(" today"));
+                e->Controls().CmbCateg->setCurrentIndex(2);
+                QTest::mouseClick(e->Controls().ChkDeadline, Qt::LeftButton);
+                QTest::mouseClick(e->Controls().ChkAlwaysHighlight, Qt::LeftButton);
+                e->Controls().TrackProgress->setValue(90);
                 if (way == 0)
                     PressKey(dialog, Qt::Key_Escape);
                 else if (way == 1)
-                    QTest::mouseClick(e->BitBtn2, Qt::LeftButton);
+                    QTest::mouseClick(e->Controls().BitBtn2, Qt::LeftButton);
                 else
                     dialog->close();
             });
@@ -303,8 +300,8 @@ private slots:
         TToDoItem item = SampleItem();
         OnModal([&](QWidget* dialog) {
             TFrmItem* e = Editor(dialog);
-            QTest::mouseClick(e->ChkAlwaysHighlight, Qt::LeftButton);
-            QTest::mouseClick(e->BitBtnOK, Qt::LeftButton);
+            QTest::mouseClick(e->Controls().ChkAlwaysHighlight, Qt::LeftButton);
+            QTest::mouseClick(e->Controls().BitBtnOK, Qt::LeftButton);
         });
         QVERIFY(ShowItemDialog(item, "Edit a to-do item", FClock));
         TToDoItem expected = SampleItem();
@@ -317,8 +314,8 @@ private slots:
         TToDoItem item = SampleItem();
         OnModal([&](QWidget* dialog) {
             TFrmItem* e = Editor(dialog);
-            QTest::mouseClick(e->BitBtnHelp, Qt::LeftButton);
-            e->TrackPriority->setFocus();
+            QTest::mouseClick(e->Controls().BitBtnHelp, Qt::LeftButton);
+            e->Controls().TrackPriority->setFocus();
             PressKey(dialog, Qt::Key_F1);
             PressKey(dialog, Qt::Key_Escape);
         });
@@ -334,9 +331,12 @@ private slots:
         OnModal([&](QWidget* dialog) {
             TFrmItem* e = Editor(dialog);
             const QList<QWidget*> order = {
-                e->LblEdtTitle,   e->CmbCateg,   e->LblResetCateg,      e->ChkDeadline,
-                e->DatePicker,    e->TimePicker, e->ChkAlwaysHighlight, e->TrackProgress,
-                e->TrackPriority, e->BitBtnHelp, e->BitBtnOK,           e->BitBtn2};
+                e->Controls().LblEdtTitle,        e->Controls().CmbCateg,
+                e->Controls().LblResetCateg,      e->Controls().ChkDeadline,
+                e->Controls().DatePicker,         e->Controls().TimePicker,
+                e->Controls().ChkAlwaysHighlight, e->Controls().TrackProgress,
+                e->Controls().TrackPriority,      e->Controls().BitBtnHelp,
+                e->Controls().BitBtnOK,           e->Controls().BitBtn2};
             for (QWidget* c : order)
                 expected << c->objectName();
             QVERIFY(QTest::qWaitForWindowActive(dialog));

@@ -5,6 +5,11 @@
 #include "platform/DesktopWindow.h"
 #include "platform/HelpViewer.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullHelpViewer.h"
+#include "tests/mock/NullTrayIcon.h"
+#include "tests/support/Builders.h"
+#include "tests/support/GlobalData.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QMenu>
@@ -22,17 +27,14 @@ namespace {
 constexpr double Day = 46000; // an ordinary day; the clock starts late on it
 
 TToDoItem* AddItem(int id, const char* title, double deadline) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = title;
-    item->CategoryID = -1;
-    item->Priority = 50;
-    item->Deadline = deadline;
-    item->HasDeadline = true;
-    item->Expanded = true;
-    item->Edited = 45000.5;
-    ToDoList->Add(item);
-    return item;
+    return Item()
+        .Id(id)
+        .Title(title)
+        .Priority(50)
+        .Deadline(deadline)
+        .Expanded()
+        .Edited(45000.5)
+        .AddTo(*ToDoList);
 }
 
 QStringList Captions(const QMenu* menu) {
@@ -48,7 +50,7 @@ class TestFormMain : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
     TNullAutoStart FAutoStart;
     TFixedClock FClock{Day + 0.9999};
@@ -65,10 +67,8 @@ private:
 
 private slots:
     void init() {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
         Settings->Left = 100;
         Settings->Top = 80;
@@ -79,7 +79,7 @@ private slots:
 
     void cleanup() {
         SetHelpViewer(nullptr);
-        SaveAndFreeGlobals(false);
+        FData.reset();
     }
 
     void hitTestEdges_data() {

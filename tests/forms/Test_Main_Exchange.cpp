@@ -4,7 +4,13 @@
 #include "platform/AutoStart.h"
 #include "platform/FileDialogs.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullFileDialogs.h"
+#include "tests/mock/NullTrayIcon.h"
+#include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
+#include "ui_Form_Msg.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QAction>
@@ -40,15 +46,6 @@ TToDoItem* AddItem(int id, const char* title, int category = -1) {
     item->Highlight = id == 1;
     ToDoList->Add(item);
     return item;
-}
-
-void AddCategory(int id, const char* name, bool shown) {
-    auto* category = new TCategoryItem;
-    category->ID = id;
-    category->Name = name;
-    category->ParentID = -1;
-    category->Shown = shown;
-    CategoryList->Add(category);
 }
 
 // The window starts with every item shown.
@@ -102,10 +99,10 @@ public:
                 return;
             FLast = box;
             Kinds << box->Kind();
-            Texts << box->LblText->text();
+            Texts << box->Controls().LblText->text();
             DefaultYes << box->DefaultYes();
             if (YesToAll && box->Kind() == mkConfirmation)
-                QTest::mouseClick(box->Btn1, Qt::LeftButton);
+                QTest::mouseClick(box->Controls().Btn1, Qt::LeftButton);
             else
                 PressKey(box, Qt::Key_Return);
         });
@@ -127,7 +124,7 @@ class TestMainExchange : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
     TNullAutoStart FAutoStart;
     TFixedClock FClock{Noon};
@@ -145,7 +142,7 @@ private:
         return form;
     }
 
-    QString Path(const QString& name) const { return FDir->filePath(name); }
+    QString Path(const QString& name) const { return FData->Path(name); }
 
     // Saves `entry`'s list to `name` in the temporary folder.
     void Save(QAction* entry, const QString& name) {
@@ -171,17 +168,14 @@ private:
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        QVERIFY(QDir().mkpath(Path("data")));
-        ResolveFolders(Path("data").toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>("data");
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
         FFiles = TNullFileDialogs();
     }
 
     void cleanup() {
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
@@ -204,7 +198,7 @@ private slots:
     }
 
     void savingWritesTheShownListInDisplayOrderOrEveryItemInStoredOrder() {
-        AddCategory(1, "Hidden", false);
+        Category().Id(1).Name("Hidden").Shown(false).AddTo(*CategoryList);
         for (int id = 0; id < 5; ++id)
             AddItem(id, qPrintable(QStringLiteral("Item %1").arg(id)), id == 2 ? 1 : -1);
         // A filter left item 4 out, then the list was reversed.
@@ -234,7 +228,7 @@ private slots:
 
         // A cancelled dialog writes nothing.
         form->PopSaveAll->trigger();
-        QCOMPARE(QDir(FDir->path()).entryList(QDir::Files).size(), 2);
+        QCOMPARE(QDir(FData->Path()).entryList(QDir::Files).size(), 2);
     }
 
     void aSaveThatFailsIsReportedAndLeavesTheOldFile() {
@@ -298,7 +292,7 @@ private slots:
     }
 
     void loadingReplacesTheItemsAndKeepsTheOldOnesInABackup() {
-        AddCategory(1, "Hidden", false);
+        Category().Id(1).Name("Hidden").Shown(false).AddTo(*CategoryList);
         AddItem(4, "Old four");
         AddItem(9, "Old nine");
         auto form = Make();
@@ -327,7 +321,7 @@ private slots:
     }
 
     void appendingTakesFreeIdentifiersAndShowsOnlyShownCategories() {
-        AddCategory(1, "Hidden", false);
+        Category().Id(1).Name("Hidden").Shown(false).AddTo(*CategoryList);
         for (int id : {0, 1, 3})
             AddItem(id, qPrintable(QStringLiteral("Old %1").arg(id)));
         ShowEveryItem();

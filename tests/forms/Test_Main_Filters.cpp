@@ -2,7 +2,11 @@
 #include "forms/Form_Main.h"
 #include "platform/AutoStart.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullTrayIcon.h"
+#include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QAction>
@@ -21,24 +25,12 @@ namespace {
 const double Monday = EncodeDate(2024, 5, 13);
 
 TToDoItem* AddItem(int id, const char* title, int dueIn, int priority = 50) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = title;
-    item->CategoryID = -1;
-    item->Priority = priority;
-    item->Deadline = Monday + dueIn + 0.5;
-    item->HasDeadline = true;
-    ToDoList->Add(item);
-    return item;
-}
-
-void AddCategory(int id, const char* name, bool shown) {
-    auto* category = new TCategoryItem;
-    category->ID = id;
-    category->Name = name;
-    category->ParentID = -1;
-    category->Shown = shown;
-    CategoryList->Add(category);
+    return Item()
+        .Id(id)
+        .Title(title)
+        .Priority(priority)
+        .Deadline(Monday + dueIn + 0.5)
+        .AddTo(*ToDoList);
 }
 
 std::vector<int> PanelIDs(const TFrmMain& form) {
@@ -68,7 +60,7 @@ class TestFormMainFilters : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
     TNullAutoStart FAutoStart;
     TFixedClock FClock{Monday + 0.5};
@@ -93,16 +85,14 @@ private:
 
 private slots:
     void init() {
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
         Settings->AutoHighlight = false;
         FClock.Set(Monday + 0.5);
     }
 
-    void cleanup() { SaveAndFreeGlobals(false); }
+    void cleanup() { FData.reset(); }
 
     void menusCarryTheirCodesAndKeys() {
         auto form = Make();
@@ -137,7 +127,7 @@ private slots:
     }
 
     void filtersReplaceTheShownItems() {
-        AddCategory(1, "Hidden", false);
+        Category().Id(1).Name("Hidden").Shown(false).AddTo(*CategoryList);
         for (int d : {-4, -1, 0, 1, 6, 7, 13, 14})
             AddItem(100 + d, "Due", d);
         AddItem(50, "In a hidden category", 0)->CategoryID = 1;

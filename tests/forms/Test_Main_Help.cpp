@@ -6,8 +6,15 @@
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullFileDialogs.h"
+#include "tests/mock/NullHelpViewer.h"
+#include "tests/mock/NullTrayIcon.h"
+#include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
 #include "tests/support/LinkRecorder.h"
+#include "ui_Form_About.h"
+#include "ui_Form_Tour.h"
 
 #include <QMenu>
 #include <QStackedWidget>
@@ -49,13 +56,7 @@ QString DialogOpenedBy(const std::function<void()>& trigger) {
 }
 
 TToDoItem* AddItem(int id, bool expanded) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = "Item";
-    item->CategoryID = -1;
-    item->Expanded = expanded;
-    ToDoList->Add(item);
-    return item;
+    return Item().Id(id).Title("Item").Expanded(expanded).AddTo(*ToDoList);
 }
 
 } // namespace
@@ -64,7 +65,7 @@ class TestMainHelp : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
     TNullHelpViewer FHelp;
     TNullFileDialogs FFiles;
@@ -79,17 +80,15 @@ private:
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
         SetHelpViewer(&FHelp);
     }
 
     void cleanup() {
         SetHelpViewer(nullptr);
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
@@ -269,9 +268,9 @@ private slots:
             int page = -1;
             OnModal([&](QWidget* dialog) {
                 if (auto* t = qobject_cast<TFrmTour*>(dialog)) {
-                    t->PgCtrl->setCurrentIndex(2);
+                    t->Controls().PgCtrl->setCurrentIndex(2);
                     form->InstanceNotify();
-                    page = t->PgCtrl->currentIndex();
+                    page = t->Controls().PgCtrl->currentIndex();
                     t->FFinished = true;
                 } else {
                     form->InstanceNotify();

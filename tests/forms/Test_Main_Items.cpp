@@ -5,7 +5,14 @@
 #include "platform/AutoStart.h"
 #include "platform/HelpViewer.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullHelpViewer.h"
+#include "tests/mock/NullTrayIcon.h"
+#include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
+#include "ui_Form_Item.h"
+#include "ui_Form_Msg.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QCheckBox>
@@ -26,25 +33,14 @@ constexpr double Day = 46000;
 constexpr double Noon = Day + 0.5;
 
 TToDoItem* AddItem(int id, const char* title, double deadline, int category = -1) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = title;
-    item->CategoryID = category;
-    item->Priority = 50;
-    item->Deadline = deadline;
-    item->HasDeadline = true;
-    item->Expanded = true;
-    ToDoList->Add(item);
-    return item;
-}
-
-void AddCategory(const char* name, int id, bool shown) {
-    auto* category = new TCategoryItem;
-    category->Name = name;
-    category->ID = id;
-    category->ParentID = -1;
-    category->Shown = shown;
-    CategoryList->Add(category);
+    return Item()
+        .Id(id)
+        .Title(title)
+        .Category(category)
+        .Priority(50)
+        .Deadline(deadline)
+        .Expanded()
+        .AddTo(*ToDoList);
 }
 
 TFrmItem* Editor(QWidget* dialog) {
@@ -61,11 +57,11 @@ void ConfirmEditor(const QString& title, int category = -2) {
     OnModal([=](QWidget* dialog) {
         TFrmItem* e = Editor(dialog);
         if (!title.isEmpty()) {
-            e->LblEdtTitle->selectAll();
-            QTest::keyClicks(e->LblEdtTitle, title);
+            e->Controls().LblEdtTitle->selectAll();
+            QTest::keyClicks(e->Controls().LblEdtTitle, title);
         }
         if (category != -2)
-            e->CmbCateg->setCurrentIndex(category);
+            e->Controls().CmbCateg->setCurrentIndex(category);
         PressKey(dialog, Qt::Key_Return);
     });
 }
@@ -82,9 +78,9 @@ public:
                 return;
             FLast = box;
             ++Shown;
-            Text = box->LblText->text();
+            Text = box->Controls().LblText->text();
             if (Tick)
-                QTest::keyClick(box->ChkBx, Qt::Key_Space);
+                QTest::keyClick(box->Controls().ChkBx, Qt::Key_Space);
             PressKey(box, Qt::Key_Return);
         });
         FPoll.start();
@@ -104,7 +100,7 @@ class TestMainItems : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
     TNullAutoStart FAutoStart;
     TFixedClock FClock{Noon};
@@ -128,10 +124,8 @@ private:
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
         Settings->Left = 100;
         Settings->Top = 80;
@@ -140,12 +134,12 @@ private slots:
 
     void cleanup() {
         SetHelpViewer(nullptr);
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
     void addPutsTheNewItemFirstWhateverTheFilter() {
-        AddCategory("Work", 0, true);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
         // "Due by Today" left two of the three items in the list.
         AddItem(0, "Call the plumber", Day + 0.7);
         AddItem(2, "Water the plants", Day + 0.9);
@@ -182,7 +176,7 @@ private slots:
     }
 
     void addingToAHiddenCategoryTellsUntilTheBoxIsTicked() {
-        AddCategory("Work", 0, false);
+        Category().Id(0).Name("Work").Shown(false).AddTo(*CategoryList);
         auto form = Make();
         TNoticeWatch notice;
         ConfirmEditor(QStringLiteral("Hidden one"));
@@ -206,9 +200,7 @@ private slots:
 
         // The choice is kept across a restart.
         form.reset();
-        SaveAndFreeGlobals(true);
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData->Restart();
         QVERIFY(!Settings->AddToHiddenCategInfo);
         QVERIFY(Settings->EditToHiddenCategInfo);
         QCOMPARE(ToDoList->Count(), 3);
@@ -228,8 +220,8 @@ private slots:
     }
 
     void editUpdatesThePanelInPlaceOrRemovesItWhenHidden() {
-        AddCategory("Work", 0, false);
-        AddCategory("Home", 1, true);
+        Category().Id(0).Name("Work").Shown(false).AddTo(*CategoryList);
+        Category().Id(1).Name("Home").AddTo(*CategoryList);
         AddItem(0, "One", Day + 1, 1);
         AddItem(1, "Two", Day + 2, 1);
         AddItem(2, "Three", Day + 3, 1);
@@ -277,7 +269,7 @@ private slots:
     }
 
     void deleteAsksWithNoAsDefaultAndFreesIdentifiers() {
-        AddCategory("Work", 0, true);
+        Category().Id(0).Name("Work").AddTo(*CategoryList);
         AddItem(0, "First", Day + 3, 0);
         TToDoItem* second = AddItem(1, "Second", Day + 4);
         second->HasDeadline = false;
@@ -286,7 +278,7 @@ private slots:
 
         QString question;
         OnModal([&](QWidget* box) {
-            question = Box(box)->LblText->text();
+            question = Box(box)->Controls().LblText->text();
             PressKey(box, Qt::Key_Return); // No is the default
         });
         PressGlyph(*form, 1, TPanelPart::DeleteGlyph);
@@ -298,7 +290,8 @@ private slots:
         QCOMPARE(form->PnlItems->Count(), 2);
 
         for (int left = 1; left >= 0; --left) {
-            OnModal([](QWidget* box) { QTest::mouseClick(Box(box)->Btn1, Qt::LeftButton); });
+            OnModal(
+                [](QWidget* box) { QTest::mouseClick(Box(box)->Controls().Btn1, Qt::LeftButton); });
             PressGlyph(*form, 0, TPanelPart::DeleteGlyph);
             QCOMPARE(ToDoList->Count(), left);
             QCOMPARE(form->CurList->Count(), left);

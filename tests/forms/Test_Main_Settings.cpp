@@ -6,7 +6,13 @@
 #include "platform/AutoStart.h"
 #include "platform/Choosers.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullChoosers.h"
+#include "tests/mock/NullTrayIcon.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
+#include "ui_Form_Msg.h"
+#include "ui_Form_Settings.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QCheckBox>
@@ -43,7 +49,7 @@ class TestMainSettings : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
     TNullAutoStart FAutoStart;
     TFixedClock FClock{46000.5};
@@ -72,10 +78,8 @@ private:
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
         FColors = TNullColorChooser();
         SetColorChooser(&FColors);
@@ -83,7 +87,7 @@ private slots:
 
     void cleanup() {
         SetColorChooser(nullptr);
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
@@ -93,15 +97,15 @@ private slots:
         QVERIFY(form->SpdBtnSettings->isEnabled());
         FAutoStart.Enabled = true;
         OnModal([&](QWidget* dialog) {
-            Form(dialog)->EdtCaption->setText(QStringLiteral("Errands"));
-            Form(dialog)->SpinMarginSpacing->setValue(5);
+            Form(dialog)->Controls().EdtCaption->setText(QStringLiteral("Errands"));
+            Form(dialog)->Controls().SpinMarginSpacing->setValue(5);
             OnModal(
                 [](QWidget* box) {
-                    QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Btn1, Qt::LeftButton);
+                    QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Controls().Btn1, Qt::LeftButton);
                 },
                 dialog);
-            QTest::mouseClick(Form(dialog)->ChkAutoRun, Qt::LeftButton); // and Yes
-            QTest::mouseClick(Form(dialog)->BitBtnOK, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().ChkAutoRun, Qt::LeftButton); // and Yes
+            QTest::mouseClick(Form(dialog)->Controls().BitBtnOK, Qt::LeftButton);
         });
         QTest::mouseClick(form->SpdBtnSettings, Qt::LeftButton);
         QCOMPARE(form->LblCaption->text(), QStringLiteral("Errands"));
@@ -111,13 +115,13 @@ private slots:
 
         // Cancel and No change nothing in the window.
         OnModal([&](QWidget* dialog) {
-            Form(dialog)->EdtCaption->setText(QStringLiteral("Not this"));
+            Form(dialog)->Controls().EdtCaption->setText(QStringLiteral("Not this"));
             OnModal(
                 [](QWidget* box) {
-                    QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Btn2, Qt::LeftButton);
+                    QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Controls().Btn2, Qt::LeftButton);
                 },
                 dialog);
-            QTest::mouseClick(Form(dialog)->BitBtnCancel, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().BitBtnCancel, Qt::LeftButton);
         });
         QTest::mouseClick(form->SpdBtnSettings, Qt::LeftButton);
         QCOMPARE(form->LblCaption->text(), QStringLiteral("Errands"));
@@ -161,8 +165,8 @@ private slots:
         ThemeEntry(*form, QStringLiteral("Greenery"))->trigger();
         FColors.Answer = QColor(0x12, 0x34, 0x56);
         OnModal([&](QWidget* dialog) {
-            QTest::mouseClick(Form(dialog)->LblBorderColor, Qt::LeftButton);
-            QTest::mouseClick(Form(dialog)->BitBtnOK, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().LblBorderColor, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().BitBtnOK, Qt::LeftButton);
         });
         QTest::mouseClick(form->SpdBtnSettings, Qt::LeftButton);
         QVERIFY((Current() == TColors{0x563412, 0xC6FFC6, 0x00AE00}));
@@ -175,9 +179,7 @@ private slots:
             auto form = Make();
             ThemeEntry(*form, QStringLiteral("Golden autumn"))->trigger();
         }
-        SaveAndFreeGlobals(true);
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData->Restart();
         QVERIFY((Current() == TColors{0x0AAEF5, 0x9FFFFF, 0x0000DD}));
         auto form = Make();
         QCOMPARE(form->PnlItems->HighlightColor(), TColor(0x0000DD));

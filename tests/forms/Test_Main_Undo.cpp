@@ -4,9 +4,11 @@
 
 #include "common/Common.h"
 #include "forms/Form_Main.h"
-#include "platform/AutoStart.h"
-#include "platform/TrayIcon.h"
+#include "tests/mock/NullAutoStart.h"
+#include "tests/mock/NullTrayIcon.h"
+#include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QCheckBox>
@@ -18,7 +20,6 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QUndoStack>
 
@@ -30,28 +31,18 @@ namespace {
 constexpr double Noon = 46000.5;
 
 void AddItem(int id, const char* title, int category, bool expanded, int progress) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = title;
-    item->CategoryID = category;
-    item->Priority = 50;
-    item->Progress = progress;
-    item->Created = Noon - 10;
-    item->Edited = Noon - 5 + id;
-    item->Deadline = Noon + 2 + id;
-    item->HasDeadline = true;
-    item->Expanded = expanded;
-    item->Uid = "00000000-0000-4000-8000-00000000000" + std::to_string(id);
-    ToDoList->Add(item);
-}
-
-void AddCategory(int id, const char* name, int parent) {
-    auto* category = new TCategoryItem;
-    category->ID = id;
-    category->Name = name;
-    category->ParentID = parent;
-    category->Shown = true;
-    CategoryList->Add(category);
+    Item()
+        .Id(id)
+        .Title(title)
+        .Category(category)
+        .Priority(50)
+        .Progress(progress)
+        .Created(Noon - 10)
+        .Edited(Noon - 5 + id)
+        .Deadline(Noon + 2 + id)
+        .Expanded(expanded)
+        .Uid("00000000-0000-4000-8000-00000000000" + std::to_string(id))
+        .AddTo(*ToDoList);
 }
 
 QByteArray FileBytes(const std::string& path) {
@@ -116,7 +107,7 @@ class TestMainUndo : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
     TNullAutoStart FAutoStart;
     TFixedClock FClock{Noon};
@@ -153,21 +144,19 @@ private:
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->filePath("data").toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>(QStringLiteral("data"));
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
         Settings->Left = 100;
         Settings->Top = 80;
-        AddCategory(1, "Home", -1);
-        AddCategory(2, "Shop", 1);
+        Category().Id(1).Name("Home").AddTo(*CategoryList);
+        Category().Id(2).Name("Shop").Parent(1).AddTo(*CategoryList);
         AddItem(0, "Buy milk", 2, true, 20);
         AddItem(1, "Call Bob", -1, false, 0);
         AddItem(2, "Water the plants", 1, true, 60);
         AddItem(3, "Answer letters", -1, true, 100);
         Settings->CurListIDs = {"3", "0", "1", "2"};
-        FExchange = FDir->filePath("other.sav");
+        FExchange = FData->Path(QStringLiteral("other.sav"));
         QFile file(FExchange);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("<id>4</id><Ttl>Loaded one</Ttl><categ>-1</categ><prio>10</prio>\r\n"
@@ -175,7 +164,7 @@ private slots:
     }
 
     void cleanup() {
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 

@@ -2,6 +2,7 @@
 #include "forms/Class_ActionModalForm.h"
 #include "forms/Form_Msg.h"
 #include "tests/support/DialogTestKit.h"
+#include "ui_Form_Msg.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -157,8 +158,8 @@ private slots:
                     QTest::qWait(20);
                     beforeNested = form.Updates;
                     auto* box = qobject_cast<TFrmMsg*>(nested);
-                    QTest::keyClick(box->Btn1, Qt::Key_Tab);
-                    QTest::mouseMove(box->Btn1);
+                    QTest::keyClick(box->Controls().Btn1, Qt::Key_Tab);
+                    QTest::mouseMove(box->Controls().Btn1);
                     QTest::qWait(50);
                     duringNested = form.Updates;
                     nested->close();

@@ -1,5 +1,6 @@
 #include "forms/Form_Msg.h"
 #include "tests/support/DialogTestKit.h"
+#include "ui_Form_Msg.h"
 
 #include <QCheckBox>
 #include <QFont>
@@ -48,73 +49,73 @@ private slots:
         box.SetKind(mkInformation);
         box.SetMessageText(QStringLiteral("Done."));
         box.SetCheckVisible(false);
-        box.ChkBx->setText(QStringLiteral("Again"));
+        box.Controls().ChkBx->setText(QStringLiteral("Again"));
         // The design sizes hold while the font fits them.
-        QVERIFY(box.Btn1->sizeHint().height() <= 25);
-        QVERIFY(box.LblText->width() < 116);
+        QVERIFY(box.Controls().Btn1->sizeHint().height() <= 25);
+        QVERIFY(box.Controls().LblText->width() < 116);
         QCOMPARE(box.width(), 200);
         QCOMPARE(box.height(), 108);
-        QCOMPARE(box.Btn1->geometry(), QRect((200 - 89) / 2, 68, 89, 25));
+        QCOMPARE(box.Controls().Btn1->geometry(), QRect((200 - 89) / 2, 68, 89, 25));
 
         box.SetCheckVisible(true);
         // 17 high where the style allows it (140 in all); never less than the
         // style needs (Fusion's check box is 19 high).
-        const int check = std::max(17, box.ChkBx->sizeHint().height());
-        QCOMPARE(box.ChkBx->geometry(), QRect(64, 68, 353, check));
-        QCOMPARE(box.Btn1->y(), 68 + check + 15);
+        const int check = std::max(17, box.Controls().ChkBx->sizeHint().height());
+        QCOMPARE(box.Controls().ChkBx->geometry(), QRect(64, 68, 353, check));
+        QCOMPARE(box.Controls().Btn1->y(), 68 + check + 15);
         QCOMPARE(box.height(), 68 + check + 15 + 25 + 15);
 
         box.SetKind(mkConfirmation);
-        QVERIFY(box.Btn2->isVisibleTo(&box));
-        QCOMPARE(box.Btn1->x(), (200 - 89 - 89 - 10) / 2);
-        QCOMPARE(box.Btn2->x(), box.Btn1->x() + 89 + 10);
+        QVERIFY(box.Controls().Btn2->isVisibleTo(&box));
+        QCOMPARE(box.Controls().Btn1->x(), (200 - 89 - 89 - 10) / 2);
+        QCOMPARE(box.Controls().Btn2->x(), box.Controls().Btn1->x() + 89 + 10);
     }
 
     void aLineOfUpTo500PixelsIsNeverWrapped() {
         TFrmMsg box;
-        const QFontMetrics metrics = box.LblText->fontMetrics();
+        const QFontMetrics metrics = box.Controls().LblText->fontMetrics();
         const QString at500 = WidestTextWithin(metrics, 500);
         QVERIFY(metrics.horizontalAdvance(at500) <= 500);
         const QString over500 = at500 + QStringLiteral("nn");
         QVERIFY(metrics.horizontalAdvance(over500) > 500);
 
         box.SetMessageText(at500);
-        QVERIFY(!box.LblText->text().contains(QLatin1Char('\n')));
-        QCOMPARE(box.width(), 64 + box.LblText->width() + 20);
+        QVERIFY(!box.Controls().LblText->text().contains(QLatin1Char('\n')));
+        QCOMPARE(box.width(), 64 + box.Controls().LblText->width() + 20);
 
         box.SetMessageText(over500);
-        QCOMPARE(box.LblText->text().count(QLatin1Char('\n')), 1);
-        QVERIFY(box.LblText->width() <= 500);
-        QVERIFY(box.LblText->height() >= 2 * metrics.height());
+        QCOMPARE(box.Controls().LblText->text().count(QLatin1Char('\n')), 1);
+        QVERIFY(box.Controls().LblText->width() <= 500);
+        QVERIFY(box.Controls().LblText->height() >= 2 * metrics.height());
 
         // Line breaks in the text are kept; a word wider than the limit keeps
         // a line of its own and widens the box.
         const QString word(120, QLatin1Char('W'));
         QVERIFY(metrics.horizontalAdvance(word) > 500);
         box.SetMessageText(QStringLiteral("First line\r\nshort ") + word + QStringLiteral(" end"));
-        QCOMPARE(box.LblText->text(),
+        QCOMPARE(box.Controls().LblText->text(),
                  QStringLiteral("First line\nshort\n") + word + QStringLiteral("\nend"));
-        QVERIFY(box.LblText->width() >= metrics.horizontalAdvance(word));
-        QCOMPARE(box.width(), 64 + box.LblText->width() + 20);
+        QVERIFY(box.Controls().LblText->width() >= metrics.horizontalAdvance(word));
+        QCOMPARE(box.width(), 64 + box.Controls().LblText->width() + 20);
     }
 
     void kindsSetCaptionButtonsAndDefault() {
         TFrmMsg box;
         QCOMPARE(box.Kind(), mkInformation);
-        QVERIFY(!box.ChkBx->isVisibleTo(&box));
+        QVERIFY(!box.Controls().ChkBx->isVisibleTo(&box));
         QVERIFY(!box.DefaultYes());
         box.SetKind(mkError);
         QCOMPARE(box.windowTitle(), QStringLiteral("Error"));
-        QCOMPARE(box.Btn1->text(), QStringLiteral("OK"));
-        QVERIFY(!box.Btn2->isVisibleTo(&box));
-        QVERIFY(!box.ImgIcon->pixmap().isNull());
+        QCOMPARE(box.Controls().Btn1->text(), QStringLiteral("OK"));
+        QVERIFY(!box.Controls().Btn2->isVisibleTo(&box));
+        QVERIFY(!box.Controls().ImgIcon->pixmap().isNull());
         box.SetKind(mkConfirmation);
         QCOMPARE(box.windowTitle(), QStringLiteral("Confirmation"));
-        QCOMPARE(box.Btn1->text(), QStringLiteral("Yes"));
-        QCOMPARE(box.Btn2->text(), QStringLiteral("No"));
-        QVERIFY(box.Btn2->isDefault() && !box.Btn1->isDefault());
+        QCOMPARE(box.Controls().Btn1->text(), QStringLiteral("Yes"));
+        QCOMPARE(box.Controls().Btn2->text(), QStringLiteral("No"));
+        QVERIFY(box.Controls().Btn2->isDefault() && !box.Controls().Btn1->isDefault());
         box.SetDefaultYes(true);
-        QVERIFY(box.Btn1->isDefault() && !box.Btn2->isDefault());
+        QVERIFY(box.Controls().Btn1->isDefault() && !box.Controls().Btn2->isDefault());
     }
 
     void keysAndCloseBox_data() {
@@ -149,7 +150,8 @@ private slots:
         bool focusOnDefault = false;
         OnModal([&](QWidget* dialog) {
             auto* box = qobject_cast<TFrmMsg*>(dialog);
-            auto* def = box->DefaultYes() || kind != mkConfirmation ? box->Btn1 : box->Btn2;
+            auto* def = box->DefaultYes() || kind != mkConfirmation ? box->Controls().Btn1
+                                                                    : box->Controls().Btn2;
             focusOnDefault = QApplication::focusWidget() == def;
             if (key)
                 PressKey(dialog, Qt::Key(key));
@@ -177,7 +179,7 @@ private slots:
             bool checked = start;
             OnModal([](QWidget* dialog) {
                 auto* box = qobject_cast<TFrmMsg*>(dialog);
-                QTest::mouseClick(box->ChkBx, Qt::LeftButton);
+                QTest::mouseClick(box->Controls().ChkBx, Qt::LeftButton);
                 dialog->close();
             });
             MsgInfoWithCheck("Item \"%s\" was added to a hidden category.", {"x"},
@@ -193,7 +195,7 @@ private slots:
     void aMessageArgumentIsNeverReadAsAFormat() {
         QString shown;
         OnModal([&](QWidget* dialog) {
-            shown = qobject_cast<TFrmMsg*>(dialog)->LblText->text();
+            shown = qobject_cast<TFrmMsg*>(dialog)->Controls().LblText->text();
             dialog->close();
         });
         MsgInfo("Item \"%s\" and %s", {"100% %s <b>done</b>"});
@@ -215,7 +217,7 @@ private slots:
             box.SetKind(kind);
             box.SetMessageText(QStringLiteral("Item \"A rather long title\" was added.\r\nIt is "
                                               "not shown."));
-            box.ChkBx->setText(QStringLiteral("Do not show this message again"));
+            box.Controls().ChkBx->setText(QStringLiteral("Do not show this message again"));
             box.SetCheckVisible(kind == mkInformation);
             box.show();
             const QStringList clipped = ClippedControls(&box);

@@ -6,7 +6,12 @@
 #include "forms/WinDialogs.h"
 #include "platform/Choosers.h"
 #include "platform/HelpViewer.h"
+#include "tests/mock/NullChoosers.h"
+#include "tests/mock/NullHelpViewer.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
+#include "ui_Form_Msg.h"
+#include "ui_Form_Settings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -30,7 +35,7 @@ TFrmSettings* Form(QWidget* dialog) {
 }
 
 QString MessageText(QWidget* box) {
-    return qobject_cast<TFrmMsg*>(box)->LblText->text();
+    return qobject_cast<TFrmMsg*>(box)->Controls().LblText->text();
 }
 
 // Answers the message box that `trigger` opens over `dialog` with `key` (Y and
@@ -42,7 +47,8 @@ QString AnswerQuestion(QWidget* dialog, Qt::Key key, const std::function<void()>
             text = MessageText(box);
             auto* msg = qobject_cast<TFrmMsg*>(box);
             if (key == Qt::Key_Y || key == Qt::Key_N)
-                QTest::mouseClick(key == Qt::Key_Y ? msg->Btn1 : msg->Btn2, Qt::LeftButton);
+                QTest::mouseClick(key == Qt::Key_Y ? msg->Controls().Btn1 : msg->Controls().Btn2,
+                                  Qt::LeftButton);
             else
                 PressKey(box, key);
         },
@@ -77,7 +83,7 @@ class TestSettings : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     // Tuesday 14 May 2024, 09:05.
     TFixedClock FClock{EncodeDate(2024, 5, 14) + (9 * 60 + 5) / 1440.0};
     TNullHelpViewer FHelp;
@@ -87,10 +93,8 @@ private:
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         FHelp = TNullHelpViewer();
         FColors = TNullColorChooser();
         FFonts = TNullFontChooser();
@@ -103,7 +107,7 @@ private slots:
         SetHelpViewer(nullptr);
         SetColorChooser(nullptr);
         SetFontChooser(nullptr);
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
@@ -123,28 +127,31 @@ private slots:
         Settings->CreationShow = true;
         TFrmSettings dialog(FClock);
         dialog.LoadSettings(*Settings);
-        QCOMPARE(dialog.SpinMarginSpacing->value(), 7);
-        QCOMPARE(dialog.SpinItemSpacing->value(), 9);
-        QCOMPARE(dialog.SpinLineSpacing->value(), 4);
-        QCOMPARE(dialog.SpinOpacity->value(), 80);
-        QVERIFY(!dialog.ChkAutoHighlight->isChecked());
-        QCOMPARE(dialog.SpinDueDays->value(), 12);
-        QCOMPARE(dialog.CmbDateTimeFormat->currentText(), QStringLiteral("dd/mm/yyyy (ddd)"));
-        QCOMPARE(dialog.CmbDateTimeFormat->currentIndex(), 3);
-        QCOMPARE(dialog.EdtCaption->text(), QStringLiteral("Home"));
-        QVERIFY(!dialog.ChkAutoRun->isChecked());
-        QCOMPARE(Rows(dialog.BoxFields),
+        QCOMPARE(dialog.Controls().SpinMarginSpacing->value(), 7);
+        QCOMPARE(dialog.Controls().SpinItemSpacing->value(), 9);
+        QCOMPARE(dialog.Controls().SpinLineSpacing->value(), 4);
+        QCOMPARE(dialog.Controls().SpinOpacity->value(), 80);
+        QVERIFY(!dialog.Controls().ChkAutoHighlight->isChecked());
+        QCOMPARE(dialog.Controls().SpinDueDays->value(), 12);
+        QCOMPARE(dialog.Controls().CmbDateTimeFormat->currentText(),
+                 QStringLiteral("dd/mm/yyyy (ddd)"));
+        QCOMPARE(dialog.Controls().CmbDateTimeFormat->currentIndex(), 3);
+        QCOMPARE(dialog.Controls().EdtCaption->text(), QStringLiteral("Home"));
+        QVERIFY(!dialog.Controls().ChkAutoRun->isChecked());
+        QCOMPARE(Rows(dialog.Controls().BoxFields),
                  QStringList({"+Category", "+Deadline", "+Due by", "+Created on", "-Edited on"}));
-        QCOMPARE(dialog.SwatchColor(dialog.ShpBorderColor), TColor(0xFF2222));
-        QCOMPARE(dialog.PreviewFont(dialog.LblTitle), Settings->TitleFont);
-        QCOMPARE(dialog.PageControl->currentIndex(), 0);
-        QCOMPARE(dialog.CmbDateTimeFormat->count(), 12);
+        QCOMPARE(dialog.SwatchColor(dialog.Controls().ShpBorderColor), TColor(0xFF2222));
+        QCOMPARE(dialog.PreviewFont(dialog.Controls().LblTitle), Settings->TitleFont);
+        QCOMPARE(dialog.Controls().PageControl->currentIndex(), 0);
+        QCOMPARE(dialog.Controls().CmbDateTimeFormat->count(), 12);
     }
 
     void cancelAsksAndEnterThereStoresAsShown() {
         const std::pair<const char*, std::function<void(QWidget*)>> ways[] = {
             {"Cancel button",
-             [](QWidget* d) { QTest::mouseClick(Form(d)->BitBtnCancel, Qt::LeftButton); }},
+             [](QWidget* d) {
+                 QTest::mouseClick(Form(d)->Controls().BitBtnCancel, Qt::LeftButton);
+             }},
             {"Esc", [](QWidget* d) { PressKey(d, Qt::Key_Escape); }},
             {"close box", [](QWidget* d) { d->close(); }},
         };
@@ -152,7 +159,7 @@ private slots:
             Settings->Opacity = 95;
             QString question;
             OnModal([&, close = close](QWidget* dialog) {
-                Form(dialog)->SpinOpacity->setValue(40);
+                Form(dialog)->Controls().SpinOpacity->setValue(40);
                 question = AnswerQuestion(dialog, Qt::Key_Return, [&] { close(dialog); });
             });
             QVERIFY2(ShowSettingsDialog(FClock), name);
@@ -166,10 +173,11 @@ private slots:
         Settings->Opacity = 250; // would come back as 100 if stored
         const TSettings before = *Settings;
         OnModal([&](QWidget* dialog) {
-            Form(dialog)->EdtCaption->setText(QStringLiteral("Changed"));
+            Form(dialog)->Controls().EdtCaption->setText(QStringLiteral("Changed"));
             Form(dialog)->BtnHideAllClick();
-            AnswerQuestion(dialog, Qt::Key_N,
-                           [&] { QTest::mouseClick(Form(dialog)->BitBtnCancel, Qt::LeftButton); });
+            AnswerQuestion(dialog, Qt::Key_N, [&] {
+                QTest::mouseClick(Form(dialog)->Controls().BitBtnCancel, Qt::LeftButton);
+            });
         });
         QVERIFY(!ShowSettingsDialog(FClock));
         QVERIFY(Settings->SameValues(before));
@@ -181,11 +189,11 @@ private slots:
         Settings->DueDays = 99;
         OnModal([&](QWidget* dialog) {
             auto* form = Form(dialog);
-            form->SpinItemSpacing->setValue(20);
-            form->EdtCaption->setText(QStringLiteral("  Work list"));
-            form->ChkAutoHighlight->setChecked(false);
+            form->Controls().SpinItemSpacing->setValue(20);
+            form->Controls().EdtCaption->setText(QStringLiteral("  Work list"));
+            form->Controls().ChkAutoHighlight->setChecked(false);
             // A question would block the click until the watchdog closed it.
-            QTest::mouseClick(form->BitBtnOK, Qt::LeftButton);
+            QTest::mouseClick(form->Controls().BitBtnOK, Qt::LeftButton);
         });
         QVERIFY(ShowSettingsDialog(FClock));
         QCOMPARE(Settings->Opacity, 100); // out-of-range values come back in range
@@ -197,8 +205,8 @@ private slots:
 
         // Enter is OK as well.
         OnModal([&](QWidget* dialog) {
-            Form(dialog)->SpinLineSpacing->setValue(6);
-            Form(dialog)->EdtCaption->setFocus();
+            Form(dialog)->Controls().SpinLineSpacing->setValue(6);
+            Form(dialog)->Controls().EdtCaption->setFocus();
             PressKey(dialog, Qt::Key_Return);
         });
         QVERIFY(ShowSettingsDialog(FClock));
@@ -209,20 +217,21 @@ private slots:
         TFrmSettings dialog(FClock);
         dialog.LoadSettings(*Settings);
         dialog.show();
-        QVERIFY(dialog.ChkAutoRun->isChecked());
-        QString question = AnswerQuestion(
-            &dialog, Qt::Key_Return, [&] { QTest::mouseClick(dialog.ChkAutoRun, Qt::LeftButton); });
+        QVERIFY(dialog.Controls().ChkAutoRun->isChecked());
+        QString question = AnswerQuestion(&dialog, Qt::Key_Return, [&] {
+            QTest::mouseClick(dialog.Controls().ChkAutoRun, Qt::LeftButton);
+        });
         QCOMPARE(question, QStringLiteral("Are you sure you want to disable auto-run?"));
-        QVERIFY(dialog.ChkAutoRun->isChecked()); // No is the default
+        QVERIFY(dialog.Controls().ChkAutoRun->isChecked()); // No is the default
         OnModal([](QWidget* box) { box->close(); }, &dialog);
-        QTest::mouseClick(dialog.ChkAutoRun, Qt::LeftButton);
-        QVERIFY(dialog.ChkAutoRun->isChecked()); // the close box is No too
+        QTest::mouseClick(dialog.Controls().ChkAutoRun, Qt::LeftButton);
+        QVERIFY(dialog.Controls().ChkAutoRun->isChecked()); // the close box is No too
         AnswerQuestion(&dialog, Qt::Key_Y,
-                       [&] { QTest::mouseClick(dialog.ChkAutoRun, Qt::LeftButton); });
-        QVERIFY(!dialog.ChkAutoRun->isChecked());
+                       [&] { QTest::mouseClick(dialog.Controls().ChkAutoRun, Qt::LeftButton); });
+        QVERIFY(!dialog.Controls().ChkAutoRun->isChecked());
         // Checking asks nothing (a question would be closed by the watchdog).
-        QTest::mouseClick(dialog.ChkAutoRun, Qt::LeftButton);
-        QVERIFY(dialog.ChkAutoRun->isChecked());
+        QTest::mouseClick(dialog.Controls().ChkAutoRun, Qt::LeftButton);
+        QVERIFY(dialog.Controls().ChkAutoRun->isChecked());
         dialog.hide();
     }
 
@@ -230,36 +239,39 @@ private slots:
         TFrmSettings dialog(FClock);
         dialog.LoadSettings(*Settings);
         dialog.show();
-        dialog.PageControl->setCurrentIndex(1);
+        dialog.Controls().PageControl->setCurrentIndex(1);
         QCoreApplication::processEvents();
-        QVERIFY(!dialog.BtnUp->isEnabled());
-        QVERIFY(!dialog.BtnDown->isEnabled());
-        Select(dialog.BoxFields, 0);
-        QTRY_VERIFY(dialog.BtnDown->isEnabled());
-        QVERIFY(!dialog.BtnUp->isEnabled());
-        Select(dialog.BoxFields, 4);
-        QTRY_VERIFY(dialog.BtnUp->isEnabled());
-        QVERIFY(!dialog.BtnDown->isEnabled());
-        Select(dialog.BoxFields, 2);
-        QTRY_VERIFY(dialog.BtnUp->isEnabled() && dialog.BtnDown->isEnabled());
-        dialog.BoxFields->clearSelection();
-        QTRY_VERIFY(!dialog.BtnUp->isEnabled() && !dialog.BtnDown->isEnabled());
+        QVERIFY(!dialog.Controls().BtnUp->isEnabled());
+        QVERIFY(!dialog.Controls().BtnDown->isEnabled());
+        Select(dialog.Controls().BoxFields, 0);
+        QTRY_VERIFY(dialog.Controls().BtnDown->isEnabled());
+        QVERIFY(!dialog.Controls().BtnUp->isEnabled());
+        Select(dialog.Controls().BoxFields, 4);
+        QTRY_VERIFY(dialog.Controls().BtnUp->isEnabled());
+        QVERIFY(!dialog.Controls().BtnDown->isEnabled());
+        Select(dialog.Controls().BoxFields, 2);
+        QTRY_VERIFY(dialog.Controls().BtnUp->isEnabled() && dialog.Controls().BtnDown->isEnabled());
+        dialog.Controls().BoxFields->clearSelection();
+        QTRY_VERIFY(!dialog.Controls().BtnUp->isEnabled() &&
+                    !dialog.Controls().BtnDown->isEnabled());
         dialog.hide();
     }
 
     void anUncheckedFieldKeepsItsEmptyMarkWhenMoved() {
         OnModal([&](QWidget* dialog) {
             auto* form = Form(dialog);
-            Select(form->BoxFields, 3); // "Created on", not shown
-            QTest::mouseClick(form->BtnUp, Qt::LeftButton);
-            QTest::mouseClick(form->BtnUp, Qt::LeftButton);
-            QCOMPARE(Rows(form->BoxFields), QStringList({"+Deadline", "-Created on", "+Due by",
-                                                         "+Category", "-Edited on"}));
-            QCOMPARE(form->BoxFields->currentRow(), 1);
-            QTest::mouseClick(form->BtnDown, Qt::LeftButton);
-            QCOMPARE(Rows(form->BoxFields), QStringList({"+Deadline", "+Due by", "-Created on",
-                                                         "+Category", "-Edited on"}));
-            QTest::mouseClick(form->BitBtnOK, Qt::LeftButton);
+            Select(form->Controls().BoxFields, 3); // "Created on", not shown
+            QTest::mouseClick(form->Controls().BtnUp, Qt::LeftButton);
+            QTest::mouseClick(form->Controls().BtnUp, Qt::LeftButton);
+            QCOMPARE(
+                Rows(form->Controls().BoxFields),
+                QStringList({"+Deadline", "-Created on", "+Due by", "+Category", "-Edited on"}));
+            QCOMPARE(form->Controls().BoxFields->currentRow(), 1);
+            QTest::mouseClick(form->Controls().BtnDown, Qt::LeftButton);
+            QCOMPARE(
+                Rows(form->Controls().BoxFields),
+                QStringList({"+Deadline", "+Due by", "-Created on", "+Category", "-Edited on"}));
+            QTest::mouseClick(form->Controls().BitBtnOK, Qt::LeftButton);
         });
         QVERIFY(ShowSettingsDialog(FClock));
         QCOMPARE(Settings->DeadlineOrder, 0);
@@ -275,15 +287,15 @@ private slots:
         OnModal([&](QWidget* dialog) {
             Form(dialog)->BtnShowAllClick();
             QCOMPARE(
-                Rows(Form(dialog)->BoxFields),
+                Rows(Form(dialog)->Controls().BoxFields),
                 QStringList({"+Deadline", "+Due by", "+Category", "+Created on", "+Edited on"}));
-            QTest::mouseClick(Form(dialog)->BitBtnOK, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().BitBtnOK, Qt::LeftButton);
         });
         QVERIFY(ShowSettingsDialog(FClock));
         QVERIFY(Settings->CreationShow && Settings->EditionShow);
         OnModal([&](QWidget* dialog) {
-            QTest::mouseClick(Form(dialog)->BtnHideAll, Qt::LeftButton);
-            QTest::mouseClick(Form(dialog)->BitBtnOK, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().BtnHideAll, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().BitBtnOK, Qt::LeftButton);
         });
         QVERIFY(ShowSettingsDialog(FClock));
         for (TItemField f : {ifDeadline, ifDueDays, ifCategory, ifCreation, ifEdition})
@@ -296,16 +308,16 @@ private slots:
         QString broken;
         OnModal([&](QWidget* dialog) {
             auto* form = Form(dialog);
-            QTRY_VERIFY(!form->LblDateEg->text().isEmpty());
-            first = form->LblDateEg->text();
-            form->CmbDateTimeFormat->setFocus();
-            form->CmbDateTimeFormat->lineEdit()->selectAll();
-            QTest::keyClicks(form->CmbDateTimeFormat, QStringLiteral("yyyy-mm-dd"));
-            QTRY_VERIFY(form->LblDateEg->text().contains(QStringLiteral("2024-05-13")));
-            typed = form->LblDateEg->text();
-            QTest::keyClicks(form->CmbDateTimeFormat, QStringLiteral(" 'at"));
-            QTRY_VERIFY(form->LblDateEg->text().contains(QStringLiteral("at")));
-            broken = form->LblDateEg->text();
+            QTRY_VERIFY(!form->Controls().LblDateEg->text().isEmpty());
+            first = form->Controls().LblDateEg->text();
+            form->Controls().CmbDateTimeFormat->setFocus();
+            form->Controls().CmbDateTimeFormat->lineEdit()->selectAll();
+            QTest::keyClicks(form->Controls().CmbDateTimeFormat, QStringLiteral("yyyy-mm-dd"));
+            QTRY_VERIFY(form->Controls().LblDateEg->text().contains(QStringLiteral("2024-05-13")));
+            typed = form->Controls().LblDateEg->text();
+            QTest::keyClicks(form->Controls().CmbDateTimeFormat, QStringLiteral(" 'at"));
+            QTRY_VERIFY(form->Controls().LblDateEg->text().contains(QStringLiteral("at")));
+            broken = form->Controls().LblDateEg->text();
             PressKey(dialog, Qt::Key_Return);
         });
         QVERIFY(ShowSettingsDialog(FClock));
@@ -320,9 +332,9 @@ private slots:
         TFrmSettings dialog(FClock);
         dialog.LoadSettings(*Settings);
         dialog.show();
-        QVERIFY(!dialog.SpinDueDays->isEnabled()); // opens disabled
-        QTest::mouseClick(dialog.ChkAutoHighlight, Qt::LeftButton);
-        QTRY_VERIFY(dialog.SpinDueDays->isEnabled());
+        QVERIFY(!dialog.Controls().SpinDueDays->isEnabled()); // opens disabled
+        QTest::mouseClick(dialog.Controls().ChkAutoHighlight, Qt::LeftButton);
+        QTRY_VERIFY(dialog.Controls().SpinDueDays->isEnabled());
         dialog.hide();
     }
 
@@ -336,14 +348,15 @@ private slots:
         TFontData title;
         OnModal([&](QWidget* dialog) {
             auto* form = Form(dialog);
-            QTest::mouseClick(form->LblBorderColor, Qt::LeftButton);
+            QTest::mouseClick(form->Controls().LblBorderColor, Qt::LeftButton);
             QCOMPARE(FColors.Started, QColor(0x22, 0x22, 0xFF)); // the swatch's colour
-            QCOMPARE(form->SwatchColor(form->ShpBorderColor), TColor(0x332211));
-            QCOMPARE(form->ShpBorderColor->palette().color(QPalette::Window),
+            QCOMPARE(form->SwatchColor(form->Controls().ShpBorderColor), TColor(0x332211));
+            QCOMPARE(form->Controls().ShpBorderColor->palette().color(QPalette::Window),
                      QColor(0x11, 0x22, 0x33));
-            QTest::keyClick(form->LblTitle, Qt::Key_Space); // the keyboard reaches it too
-            title = form->PreviewFont(form->LblTitle);
-            QVERIFY(form->LblTitle->font().italic());
+            QTest::keyClick(form->Controls().LblTitle,
+                            Qt::Key_Space); // the keyboard reaches it too
+            title = form->PreviewFont(form->Controls().LblTitle);
+            QVERIFY(form->Controls().LblTitle->font().italic());
             QVERIFY(Settings->SameValues(before));
             AnswerQuestion(dialog, Qt::Key_N, [&] { PressKey(dialog, Qt::Key_Escape); });
         });
@@ -359,16 +372,16 @@ private slots:
         OnModal([&](QWidget* dialog) {
             auto* form = Form(dialog);
             FColors.Answer = QColor(0xAA, 0xBB, 0xCC);
-            QTest::mouseClick(form->LblHighlightColor, Qt::LeftButton);
+            QTest::mouseClick(form->Controls().LblHighlightColor, Qt::LeftButton);
             FColors.Answer = QColor(1, 2, 3);
-            QTest::mouseClick(form->LblFieldsColor, Qt::LeftButton);
+            QTest::mouseClick(form->Controls().LblFieldsColor, Qt::LeftButton);
             QCOMPARE(FColors.Started, QColor(0x80, 0x80, 0x80)); // the fields font's colour
             FColors.Answer.reset();
-            QTest::mouseClick(form->LblBackColor, Qt::LeftButton);
-            QTest::mouseClick(form->LblFields, Qt::LeftButton);
+            QTest::mouseClick(form->Controls().LblBackColor, Qt::LeftButton);
+            QTest::mouseClick(form->Controls().LblFields, Qt::LeftButton);
             FFonts.AnswerFont.reset();
-            QTest::mouseClick(form->LblTitle, Qt::LeftButton);
-            QTest::mouseClick(form->BitBtnOK, Qt::LeftButton);
+            QTest::mouseClick(form->Controls().LblTitle, Qt::LeftButton);
+            QTest::mouseClick(form->Controls().BitBtnOK, Qt::LeftButton);
         });
         QVERIFY(ShowSettingsDialog(FClock));
         QCOMPARE(Settings->HighlightColor, TColor(0xCCBBAA));
@@ -382,7 +395,8 @@ private slots:
     void customColoursAreKeptWhateverTheOutcomeAndSaved() {
         FColors.SetCustom = QColor(0x12, 0x34, 0x56);
         OnModal([&](QWidget* dialog) {
-            QTest::mouseClick(Form(dialog)->LblBackColor, Qt::LeftButton); // chooser cancelled
+            QTest::mouseClick(Form(dialog)->Controls().LblBackColor,
+                              Qt::LeftButton); // chooser cancelled
             AnswerQuestion(dialog, Qt::Key_N, [&] { PressKey(dialog, Qt::Key_Escape); });
         });
         QVERIFY(!ShowSettingsDialog(FClock));
@@ -393,17 +407,16 @@ private slots:
         QVERIFY2(file.find("  CustColors.Strings = (\r\n    '5649426'\r\n    '16777215'") !=
                      std::string::npos,
                  file.c_str());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData->Reopen();
         QCOMPARE(CustomColorTable[0], TColor(0x563412));
     }
 
     void f1AndHelpOpenTheSettingsTopic() {
         OnModal([&](QWidget* dialog) {
-            Form(dialog)->EdtCaption->setFocus();
+            Form(dialog)->Controls().EdtCaption->setFocus();
             PressKey(dialog, Qt::Key_F1);
-            QTest::mouseClick(Form(dialog)->BitBtnHelp, Qt::LeftButton);
-            QTest::mouseClick(Form(dialog)->BitBtnOK, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().BitBtnHelp, Qt::LeftButton);
+            QTest::mouseClick(Form(dialog)->Controls().BitBtnOK, Qt::LeftButton);
         });
         QVERIFY(ShowSettingsDialog(FClock));
         QCOMPARE(FHelp.Requests, 2);
@@ -416,7 +429,7 @@ private slots:
             dialog.LoadSettings(*Settings);
             dialog.show();
             for (int tab = 0; tab < 3; ++tab) {
-                dialog.PageControl->setCurrentIndex(tab);
+                dialog.Controls().PageControl->setCurrentIndex(tab);
                 QCoreApplication::processEvents();
                 const QStringList clipped = ClippedControls(&dialog);
                 QVERIFY2(clipped.isEmpty(),

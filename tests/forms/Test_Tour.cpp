@@ -4,7 +4,12 @@
 #include "forms/Form_Tour.h"
 #include "forms/TourPictures.h"
 #include "platform/TrayIcon.h"
+#include "tests/mock/NullTrayIcon.h"
 #include "tests/support/DialogTestKit.h"
+#include "tests/support/GlobalData.h"
+#include "ui_Form_Msg.h"
+#include "ui_Form_Tour.h"
+#include "widgets/Class_FontData.h"
 
 #include <QPushButton>
 #include <QStackedWidget>
@@ -27,12 +32,12 @@ void Idle() {
 }
 
 void GoToPage(TFrmTour* tour, int page) {
-    while (tour->PgCtrl->currentIndex() < page) {
-        QTest::mouseClick(tour->BitBtnNext, Qt::LeftButton);
+    while (tour->Controls().PgCtrl->currentIndex() < page) {
+        QTest::mouseClick(tour->Controls().BitBtnNext, Qt::LeftButton);
         Idle();
     }
-    while (tour->PgCtrl->currentIndex() > page) {
-        QTest::mouseClick(tour->BitBtnPrev, Qt::LeftButton);
+    while (tour->Controls().PgCtrl->currentIndex() > page) {
+        QTest::mouseClick(tour->Controls().BitBtnPrev, Qt::LeftButton);
         Idle();
     }
 }
@@ -60,31 +65,25 @@ protected:
     }
 };
 
-QColor ToQColor(TColor c) {
-    return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF);
-}
-
 } // namespace
 
 class TestTour : public QObject {
     Q_OBJECT
 
 private:
-    std::unique_ptr<QTemporaryDir> FDir;
+    std::unique_ptr<TGlobalData> FData;
     TNullTrayIcon FTray;
 
 private slots:
     void init() {
         ForcedCloses = 0;
-        FDir = std::make_unique<QTemporaryDir>();
-        QVERIFY(FDir->isValid());
-        ResolveFolders(FDir->path().toStdString());
-        CreateGlobals();
+        FData = std::make_unique<TGlobalData>();
+        QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
     }
 
     void cleanup() {
-        SaveAndFreeGlobals(false);
+        FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }
 
@@ -99,9 +98,11 @@ private slots:
             TFrmTour* tour = Tour(dialog);
             Idle();
             for (int i = 0; i < 5; ++i) {
-                seen.push_back({tour->PgCtrl->currentIndex(), tour->BitBtnPrev->isEnabled(),
-                                tour->BitBtnNext->isVisible(), tour->BitBtnFinish->isVisible(),
-                                tour->BitBtnFinish->isDefault()});
+                seen.push_back({tour->Controls().PgCtrl->currentIndex(),
+                                tour->Controls().BitBtnPrev->isEnabled(),
+                                tour->Controls().BitBtnNext->isVisible(),
+                                tour->Controls().BitBtnFinish->isVisible(),
+                                tour->Controls().BitBtnFinish->isDefault()});
                 if (i < 4) {
                     QVERIFY(!tour->FFinished);
                     PressKey(dialog, Qt::Key_Return); // Enter presses Next
@@ -143,17 +144,18 @@ private slots:
                 [&](QWidget* box) {
                     auto* msg = qobject_cast<TFrmMsg*>(box);
                     QVERIFY(msg);
-                    asked = msg->LblText->text();
+                    asked = msg->Controls().LblText->text();
                     defaultYes = msg->DefaultYes();
                     PressKey(box, Qt::Key_Return); // the default: No
                 },
                 dialog);
             dialog->close(); // the close box
             openAfterNo = dialog->isVisible();
-            pageAfterNo = tour->PgCtrl->currentIndex();
+            pageAfterNo = tour->Controls().PgCtrl->currentIndex();
             OnModal(
                 [&](QWidget* box) {
-                    QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Btn1, Qt::LeftButton); // Yes
+                    QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Controls().Btn1,
+                                      Qt::LeftButton); // Yes
                 },
                 dialog);
             dialog->close();
@@ -175,7 +177,8 @@ private slots:
             GoToPage(tour, 4);
             GoToPage(tour, 2);
             Idle();
-            QVERIFY(tour->BitBtnNext->isVisible() && !tour->BitBtnFinish->isVisible());
+            QVERIFY(tour->Controls().BitBtnNext->isVisible() &&
+                    !tour->Controls().BitBtnFinish->isVisible());
             dialog->close();
         });
         ShowTour();
@@ -192,7 +195,7 @@ private slots:
             Idle();
             openAfterEsc = dialog->isVisible() && !QApplication::activeModalWidget()->inherits(
                                                       "TFrmMsg"); // and nothing asked
-            pageAfterEsc = tour->PgCtrl->currentIndex();
+            pageAfterEsc = tour->Controls().PgCtrl->currentIndex();
             tour->FFinished = true;
             dialog->close();
         });
@@ -208,7 +211,7 @@ private slots:
             ShowTour(); // returns at once: this one is brought forward
             for (QWidget* w : QApplication::topLevelWidgets())
                 tours += qobject_cast<TFrmTour*>(w) != nullptr;
-            QCOMPARE(Tour(dialog)->PgCtrl->currentIndex(), 2);
+            QCOMPARE(Tour(dialog)->Controls().PgCtrl->currentIndex(), 2);
             Tour(dialog)->FFinished = true;
             dialog->close();
         });
@@ -234,12 +237,12 @@ private slots:
             QVERIFY(pictures.RolledDown.height() > pictures.RolledUp.height());
             // The title strip, left of the caption, has the theme's colour.
             const QImage strip = pictures.RolledUp.toImage();
-            QCOMPARE(strip.pixelColor(2, 2), ToQColor(border));
+            QCOMPARE(strip.pixelColor(2, 2), ColorFromTColor(border));
             // The tool buttons are there also when the window hides them.
             Settings->ButtonsHidden = true;
             main.ApplyButtonsState();
             const QImage buttons = DrawTourPictures(&main).Buttons.toImage();
-            const QColor back = ToQColor(Settings->BackColor);
+            const QColor back = ColorFromTColor(Settings->BackColor);
             int drawn = 0;
             for (int x = 0; x < buttons.width(); ++x)
                 drawn += buttons.pixelColor(x, buttons.height() / 2) != back;
@@ -259,7 +262,7 @@ private slots:
             TFrmTour tour;
             tour.show();
             for (int page = 0; page < 5; ++page) {
-                tour.PgCtrl->setCurrentIndex(page);
+                tour.Controls().PgCtrl->setCurrentIndex(page);
                 const QStringList clipped = ClippedControls(&tour);
                 QVERIFY2(clipped.isEmpty(), qPrintable(QStringLiteral("page %1: ").arg(page + 1) +
                                                        clipped.join(QStringLiteral("; "))));

@@ -1,4 +1,5 @@
 #include "model/CategoryRules.h"
+#include "tests/support/Builders.h"
 
 #include <gtest/gtest.h>
 
@@ -28,11 +29,7 @@ void FillCategories(TCategoryList& list, std::initializer_list<TCategoryRow> row
 }
 
 TToDoItem* AddItem(TToDoList& list, int id, int categoryID) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->CategoryID = categoryID;
-    list.Add(item);
-    return item;
+    return Item().Id(id).Category(categoryID).AddTo(list);
 }
 
 std::vector<int> IDs(const TToDoList& list) {

@@ -1,6 +1,7 @@
 #include "model/ListExchange.h"
 
 #include "data/DateFormat.h"
+#include "tests/support/Builders.h"
 
 #include <gtest/gtest.h>
 
@@ -12,11 +13,7 @@
 namespace {
 
 TToDoItem* NewItem(int id, const char* title, int category) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = title;
-    item->CategoryID = category;
-    return item;
+    return Item().Id(id).Title(title).Category(category).New();
 }
 
 std::vector<int> IDs(const TToDoList& list) {
@@ -106,8 +103,8 @@ TEST(ExportFormat, TheFileExtensionWinsOverTheChosenType) {
 class ListExport : public ::testing::Test {
 protected:
     ListExport() {
-        AddCategory(1, "Work", -1);
-        AddCategory(2, "Reports & <Notes>", 1);
+        Category().Id(1).Name("Work").AddTo(Categories);
+        Category().Id(2).Name("Reports & <Notes>").Parent(1).AddTo(Categories);
         Settings.EditionShow = true;
         Add(NewItem(0, "Write the quarterly report", 2), 40, EncodeDateTime(2024, 5, 15, 17, 0),
             true);
@@ -115,13 +112,6 @@ protected:
         Add(NewItem(2, "Pay the bills\r\nbefore Friday", 7), 0, EncodeDateTime(2024, 5, 10, 9, 0),
             true);
         Add(NewItem(3, "", -1), 0, EncodeDateTime(2024, 5, 14, 23, 0), true);
-    }
-    void AddCategory(int id, const char* name, int parent) {
-        auto* c = new TCategoryItem;
-        c->ID = id;
-        c->Name = name;
-        c->ParentID = parent;
-        Categories.Add(c);
     }
     void Add(TToDoItem* item, int progress, double deadline, bool hasDeadline) {
         item->Progress = progress;

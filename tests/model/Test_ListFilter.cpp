@@ -1,4 +1,5 @@
 #include "model/ListFilter.h"
+#include "tests/support/Builders.h"
 
 #include <gtest/gtest.h>
 
@@ -18,17 +19,9 @@ const double Monday = At(2024, 5, 13);
 class ListFilter : public ::testing::Test {
 protected:
     ListFilter() {
-        AddCategory(1, "Shown", true);
-        AddCategory(2, "Hidden", false);
+        Category().Id(1).Name("Shown").AddTo(Categories);
+        Category().Id(2).Name("Hidden").Shown(false).AddTo(Categories);
         Settings.AutoHighlight = false;
-    }
-    void AddCategory(int id, const char* name, bool shown) {
-        auto* c = new TCategoryItem;
-        c->ID = id;
-        c->Name = name;
-        c->ParentID = -1;
-        c->Shown = shown;
-        Categories.Add(c);
     }
     // An item due `days` days after the clock's date, at `time` of that day.
     TToDoItem& Due(int id, int days, double time = 0.5) {

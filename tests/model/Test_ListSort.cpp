@@ -1,5 +1,6 @@
 #include "model/ListFilter.h"
 #include "model/ListSort.h"
+#include "tests/support/Builders.h"
 
 #include <gtest/gtest.h>
 
@@ -57,18 +58,10 @@ void LiteralBubbleSort(const TToDoList& list, int key, const TCategoryList& cate
 class ListSort : public ::testing::Test {
 protected:
     ListSort() {
-        AddCategory(1, "Home", -1);
-        AddCategory(2, "Garden", 1);
-        AddCategory(3, "Work", -1);
-        AddCategory(4, "home", -1);
-    }
-    void AddCategory(int id, const char* name, int parent) {
-        auto* c = new TCategoryItem;
-        c->ID = id;
-        c->Name = name;
-        c->ParentID = parent;
-        c->Shown = true;
-        Categories.Add(c);
+        Category().Id(1).Name("Home").AddTo(Categories);
+        Category().Id(2).Name("Garden").Parent(1).AddTo(Categories);
+        Category().Id(3).Name("Work").AddTo(Categories);
+        Category().Id(4).Name("home").AddTo(Categories);
     }
     TToDoItem& Add(int id, const std::string& title = "x") {
         auto* item = new TToDoItem;

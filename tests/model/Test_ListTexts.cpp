@@ -2,6 +2,7 @@
 #include "model/ListTexts.h"
 
 #include "data/DateFormat.h"
+#include "tests/support/Builders.h"
 
 #include <gtest/gtest.h>
 
@@ -28,22 +29,15 @@ double ThroughSystemSeconds(double local) {
 class ListTexts : public ::testing::Test {
 protected:
     ListTexts() {
-        AddCategory(1, "Home", -1);
-        AddCategory(2, "Garden", 1);
-        AddCategory(3, "Roses", 2);
+        Category().Id(1).Name("Home").AddTo(Categories);
+        Category().Id(2).Name("Garden").Parent(1).AddTo(Categories);
+        Category().Id(3).Name("Roses").Parent(2).AddTo(Categories);
         Item.Title = "My item title";
         Item.CategoryID = 3;
         Item.HasDeadline = true;
         Item.Deadline = At(2024, 5, 17, 18, 30);
         Item.Created = At(2024, 5, 1, 8, 15);
         Item.Edited = At(2024, 5, 2, 20, 45);
-    }
-    void AddCategory(int id, const char* name, int parent) {
-        auto* c = new TCategoryItem;
-        c->ID = id;
-        c->Name = name;
-        c->ParentID = parent;
-        Categories.Add(c);
     }
     std::vector<std::string> Lines() {
         std::vector<std::string> lines{"stale"};

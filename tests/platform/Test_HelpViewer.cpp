@@ -1,5 +1,6 @@
 #include "common/Common.h"
 #include "platform/HelpViewer.h"
+#include "tests/mock/NullHelpViewer.h"
 
 #include <QAction>
 #include <QApplication>

@@ -13,6 +13,15 @@
 #include "forms/Form_Tour.h"
 #include "forms/WinDialogs.h"
 #include "platform/FileDialogs.h"
+#include "tests/support/GlobalData.h"
+#include "ui_Form_About.h"
+#include "ui_Form_Category.h"
+#include "ui_Form_DueBy.h"
+#include "ui_Form_Input.h"
+#include "ui_Form_Item.h"
+#include "ui_Form_Msg.h"
+#include "ui_Form_Settings.h"
+#include "ui_Form_Tour.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -85,7 +94,7 @@ void ShowCategories() {
     Settings->ShowUncateged = true;
     TFrmCategory dialog;
     dialog.LoadCategories();
-    dialog.BoxCateg->setCurrentRow(4);
+    dialog.Controls().BoxCateg->setCurrentRow(4);
     dialog.exec();
 }
 
@@ -155,9 +164,7 @@ void ShowFileChooser(bool exportText) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const char* name = argc > 1 ? argv[1] : "";
-    QTemporaryDir data;
-    ResolveFolders(data.path().toStdString());
-    CreateGlobals();
+    TGlobalData data;
     if (!std::strcmp(name, "msg-info")) {
         MsgInfo("The item is added to a hidden category \"%s\", therefore it's not shown "
                 "now.\r\n\r\nTo show the item, do not hide the category.",
@@ -198,7 +205,7 @@ int main(int argc, char** argv) {
         const int page = std::atoi(name + 4) - 1;
         QTimer::singleShot(300, [page] {
             if (auto* tour = qobject_cast<TFrmTour*>(QApplication::activeModalWidget())) {
-                while (tour->PgCtrl->currentIndex() < page)
+                while (tour->Controls().PgCtrl->currentIndex() < page)
                     tour->BitBtnNextClick();
             }
         });
@@ -227,14 +234,13 @@ int main(int argc, char** argv) {
             const int tab = !std::strcmp(name, "settings-fields") ? 1
                             : !std::strcmp(name, "settings-misc") ? 2
                                                                   : 0;
-            dialog.PageControl->setCurrentIndex(tab);
-            dialog.BoxFields->setCurrentRow(2);
+            dialog.Controls().PageControl->setCurrentIndex(tab);
+            dialog.Controls().BoxFields->setCurrentRow(2);
             dialog.exec();
         }
     } else {
         std::fprintf(stderr, "usage: show_dialog NAME (see tools/screenshot.sh)\n");
         return 2;
     }
-    SaveAndFreeGlobals(false);
     return 0;
 }

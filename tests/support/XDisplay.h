@@ -31,8 +31,13 @@ public:
     // Takes a display number of its own, far from those that desktops and
     // other tools use, and waits until the server answers.
     TXDisplay() {
+        // A new number for each display of a process: the server of the last
+        // one may still be letting go of its number.
+        static int displays = 0;
+        ++displays;
         for (int attempt = 0; attempt < 8 && Name.empty(); ++attempt) {
-            const int number = 300 + static_cast<int>((getpid() * 31 + attempt * 97) % 4000);
+            const int number =
+                300 + static_cast<int>((getpid() * 31 + displays * 13 + attempt * 97) % 4000);
             const std::string name = ":" + std::to_string(number);
             FPid = fork();
             if (FPid == 0) {
