@@ -435,6 +435,10 @@ void TFrmMain::CreateMenus() {
     PopExtras->addSeparator();
     PopExtrasUndo = UndoStack->createUndoAction(PopExtras);
     PopExtrasRedo = UndoStack->createRedoAction(PopExtras);
+    // Shown beside the entries; the keys themselves are the window's (CreateUndo).
+    PopExtrasUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    PopExtrasRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     PopExtras->addAction(PopExtrasUndo);
     PopExtras->addAction(PopExtrasRedo);
 

@@ -29,7 +29,7 @@ void TItemStep::redo() {
 
 TBarStep::TBarStep(TFrmMain& main, TToDoItem* item, bool progress, int before, int after,
                    std::int64_t atMs)
-    : QUndoCommand(QStringLiteral("Set %1 of \"%2\"")
+    : QUndoCommand(QStringLiteral("Set %1 of %2")
                        .arg(progress ? QStringLiteral("Progress") : QStringLiteral("Priority"),
                             TFrmMain::StepTitle(*item))),
       FMain(main), FItem(item), FProgress(progress), FBefore(before), FAfter(after), FAtMs(atMs) {}

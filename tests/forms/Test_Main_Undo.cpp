@@ -305,6 +305,11 @@ private slots:
         QVERIFY(!ToDoList->FindItem(0));
         f.PopExtrasUndo->trigger();
         QVERIFY(ToDoList->FindItem(0));
+        Press(f, BarPoint(f, 0, TPanelPart::PriorityBar, 0.9));
+        QCOMPARE(f.PopExtrasUndo->text(),
+                 QStringLiteral("Undo Set Priority of \"Answer letters\""));
+        f.PopSortReverse->trigger();
+        QCOMPARE(f.PopExtrasUndo->text(), QStringLiteral("Undo Reverse Order"));
         // A name with an ampersand is no mnemonic.
         ToDoList->FindItem(1)->Title = "Salt & pepper";
         AnswerYes();
