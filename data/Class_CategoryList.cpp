@@ -73,12 +73,7 @@ void TCategoryList::ListNames(std::vector<std::string>& names) const {
 }
 
 bool IsCategoryLine(std::string_view line) {
-    TTagScanner scan(Tags, LineTagCount);
-    scan.Scan(line);
-    for (int t = 0; t < LineTagCount; ++t)
-        if (scan.Has(t))
-            return true;
-    return false;
+    return HoldsAnyTag(line, Tags, LineTagCount);
 }
 
 bool TCategoryList::IsRecordLine(std::string_view line) const {

@@ -50,14 +50,15 @@ bool TExList::Load() {
 
 bool TExList::HasRecordLine(std::string_view text) const {
     // A list of this format answers on its first line.
-    while (!text.empty()) {
-        const size_t end = text.find_first_of("\r\n");
-        if (IsRecordLine(text.substr(0, end)))
+    return AnyLine(text, [this](std::string_view line) { return IsRecordLine(line); });
+}
+
+bool HoldsAnyTag(std::string_view line, const std::string_view* tags, int count) {
+    TTagScanner scan(tags, count);
+    scan.Scan(line);
+    for (int t = 0; t < count; ++t)
+        if (scan.Has(t))
             return true;
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
     return false;
 }
 

@@ -128,6 +128,23 @@ private:
     size_t FClose[16];
 };
 
+// Whether a line holds both markers of at least one of `tags`.
+bool HoldsAnyTag(std::string_view line, const std::string_view* tags, int count);
+
+// Whether any line of `text` (ended by CR, LF or both) passes `isLine`; stops
+// at the first that does.
+template <class TIsLine> bool AnyLine(std::string_view text, TIsLine isLine) {
+    while (!text.empty()) {
+        const size_t end = text.find_first_of("\r\n");
+        if (isLine(text.substr(0, end)))
+            return true;
+        if (end == std::string_view::npos)
+            break;
+        text.remove_prefix(end + 1);
+    }
+    return false;
+}
+
 // Text values that hold a marker of their line's tags, or a line break, are
 // written percent-escaped and the line gets <esc>1</esc>.
 inline constexpr std::string_view EscapeTag = "esc";

@@ -72,12 +72,7 @@ const char* PriorityToText(int value) {
 }
 
 bool IsItemLine(std::string_view line) {
-    TTagScanner scan(Tags, LineTagCount);
-    scan.Scan(line);
-    for (int t = 0; t < LineTagCount; ++t)
-        if (scan.Has(t))
-            return true;
-    return false;
+    return HoldsAnyTag(line, Tags, LineTagCount);
 }
 
 bool TToDoList::IsRecordLine(std::string_view line) const {

@@ -24,16 +24,7 @@ TExchangeReadResult ReadExchangeFile(const std::string& path, TToDoList& items) 
 }
 
 bool HasItemLine(std::string_view text) {
-    while (!text.empty()) {
-        size_t end = text.find_first_of("\r\n");
-        std::string_view line = text.substr(0, end);
-        if (IsItemLine(line))
-            return true;
-        if (end == std::string_view::npos)
-            break;
-        text.remove_prefix(end + 1);
-    }
-    return false;
+    return AnyLine(text, IsItemLine);
 }
 
 std::vector<int> NextFreeIDs(const TExList& list, int count) {
