@@ -4,76 +4,20 @@
 // one panel operation; a rebuild of the column would cost far more.
 
 #include "bench/BenchMain.h"
-#include "common/Common.h"
-#include "forms/Form_Main.h"
-#include "platform/AutoStart.h"
-#include "platform/TrayIcon.h"
-#include "tests/mock/NullAutoStart.h"
-#include "tests/mock/NullTrayIcon.h"
+#include "bench/ItemsWindow.h"
 #include "widgets/Class_ItemsPanel.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
-
 #include <benchmark/benchmark.h>
-
-#include <memory>
 
 namespace {
 
 constexpr int ItemCount = 10000;
-constexpr double Now = 46000.5;
-
-TToDoItem* NewItem(int id) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = "Something to do, item " + std::to_string(id);
-    item->CategoryID = -1;
-    item->Priority = 50;
-    item->Created = Now;
-    item->HasDeadline = true;
-    item->Deadline = Now + 5 + id % 30;
-    item->Expanded = true;
-    return item;
-}
-
-struct TWindow {
-    TWindow() {
-        ResolveFolders(Dir.path().toStdString());
-        CreateGlobals();
-        Settings->FirstTimeRun = false;
-        for (int i = 0; i < ItemCount; ++i) {
-            ToDoList->Add(NewItem(i));
-            Settings->CurListIDs.push_back(std::to_string(i));
-        }
-        Services.Tray = &Tray;
-        Services.AutoStart = &AutoStart;
-        Services.Clock = &Clock;
-        Form = std::make_unique<TFrmMain>(Services);
-        Form->show();
-        // Exposed only once the show has gone through the event loop.
-        for (int i = 0; i < 10; ++i)
-            QApplication::processEvents();
-        Form->repaint();
-    }
-    ~TWindow() {
-        Form.reset();
-        SaveAndFreeGlobals(false);
-    }
-    QTemporaryDir Dir;
-    TNullTrayIcon Tray;
-    TNullAutoStart AutoStart;
-    TFixedClock Clock{Now};
-    TMainWindowServices Services;
-    std::unique_ptr<TFrmMain> Form;
-};
-
-TWindow* Window = nullptr;
+TItemsWindow* Window = nullptr;
 
 void BM_AddItem(benchmark::State& state) {
     TFrmMain& form = *Window->Form;
     for (auto _ : state) {
-        form.AddNewItem(NewItem(ToDoList->NextFreeID()));
+        form.AddNewItem(BenchItem(ToDoList->NextFreeID()));
         form.PnlItems->repaint();
         state.PauseTiming();
         form.RemoveItem(0, form.CurList->ItemAt(0));
@@ -104,7 +48,7 @@ void BM_DeleteItem(benchmark::State& state) {
         form.PnlItems->repaint();
         state.PauseTiming();
         // Put one back so that the list keeps its length.
-        TToDoItem* item = NewItem(ToDoList->NextFreeID());
+        TToDoItem* item = BenchItem(ToDoList->NextFreeID());
         ToDoList->Add(item);
         form.CurList->Insert(index, item);
         form.PnlItems->Insert(index, item->ID, item->Title, 0, 50, true, false, {});
@@ -117,5 +61,5 @@ BENCHMARK(BM_DeleteItem)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return RunQtBenchmarks(
-        argc, argv, [] { Window = new TWindow; }, [] { delete Window; });
+        argc, argv, [] { Window = new TItemsWindow(ItemCount); }, [] { delete Window; });
 }

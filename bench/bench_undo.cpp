@@ -3,15 +3,10 @@
 // steps of bar clicks hold.
 
 #include "bench/BenchMain.h"
-#include "common/Common.h"
-#include "forms/Form_Main.h"
+#include "bench/ItemsWindow.h"
 #include "forms/ListSteps.h"
-#include "tests/mock/NullAutoStart.h"
-#include "tests/mock/NullTrayIcon.h"
 #include "widgets/Class_ItemsPanel.h"
 
-#include <QApplication>
-#include <QTemporaryDir>
 #include <QUndoStack>
 
 #include <benchmark/benchmark.h>
@@ -45,53 +40,8 @@ void operator delete(void* p, std::size_t) noexcept {
 
 namespace {
 
-constexpr double Now = 46000.5;
-
-TToDoItem* NewItem(int id) {
-    auto* item = new TToDoItem;
-    item->ID = id;
-    item->Title = "Something to do, item " + std::to_string(id);
-    item->CategoryID = -1;
-    item->Priority = 50;
-    item->Created = Now;
-    item->HasDeadline = true;
-    item->Deadline = Now + 5 + id % 30;
-    item->Expanded = true;
-    return item;
-}
-
-struct TWindow {
-    explicit TWindow(int items) {
-        ResolveFolders(Dir.path().toStdString());
-        CreateGlobals();
-        Settings->FirstTimeRun = false;
-        for (int i = 0; i < items; ++i) {
-            ToDoList->Add(NewItem(i));
-            Settings->CurListIDs.push_back(std::to_string(i));
-        }
-        Services.Tray = &Tray;
-        Services.AutoStart = &AutoStart;
-        Services.Clock = &Clock;
-        Form = std::make_unique<TFrmMain>(Services);
-        Form->show();
-        for (int i = 0; i < 10; ++i)
-            QApplication::processEvents();
-        Form->repaint();
-    }
-    ~TWindow() {
-        Form.reset();
-        SaveAndFreeGlobals(false);
-    }
-    QTemporaryDir Dir;
-    TNullTrayIcon Tray;
-    TNullAutoStart AutoStart;
-    TFixedClock Clock{Now};
-    TMainWindowServices Services;
-    std::unique_ptr<TFrmMain> Form;
-};
-
 void BM_UndoRedoDelete(benchmark::State& state) {
-    TWindow window(10000);
+    TItemsWindow window(10000);
     TFrmMain& form = *window.Form;
     form.RemoveItem(2, form.CurList->ItemAt(2));
     for (auto _ : state) {
@@ -105,13 +55,13 @@ void BM_UndoRedoDelete(benchmark::State& state) {
 BENCHMARK(BM_UndoRedoDelete)->Unit(benchmark::kMillisecond);
 
 void BM_UndoLoad(benchmark::State& state) {
-    TWindow window(2000);
+    TItemsWindow window(2000);
     TFrmMain& form = *window.Form;
     const std::string path = window.Dir.filePath("big.sav").toStdString();
     {
         TToDoList big;
         for (int i = 0; i < 100000; ++i)
-            big.Add(NewItem(i));
+            big.Add(BenchItem(i));
         big.SaveTo(path);
     }
     form.LoadListFile(path, false);
@@ -136,7 +86,7 @@ void BM_UndoLoad(benchmark::State& state) {
 BENCHMARK(BM_UndoLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_BarClickHistory(benchmark::State& state) {
-    TWindow window(10000);
+    TItemsWindow window(10000);
     TFrmMain& form = *window.Form;
     long long held = 0;
     for (auto _ : state) {
