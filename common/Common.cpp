@@ -95,11 +95,17 @@ QString ItemFileStamp() {
     return QString::number(static_cast<qulonglong>(ListFile->Baseline()), 16);
 }
 
-// After the item file and the settings are both on the disk.
-void StampCurList(bool listSaved, bool settingsSaved) {
-    if (Options && listSaved && settingsSaved && ListFile->HasBaseline() &&
-        SettingsFile->HasBaseline())
+// Saves the item file and then the settings, and notes the pair once both
+// are on the disk, only when one of them was written: a save without a change
+// writes nothing, options.ini included.
+bool SaveListAndSettings(TSaveWhen when) {
+    const unsigned writes = ListFile->Writes() + SettingsFile->Writes();
+    const bool listSaved = ListFile->Save(ToDoList->FormatText(), when);
+    const bool settingsSaved = SettingsFile->Save(SettingsContent(), when);
+    if (Options && listSaved && settingsSaved &&
+        ListFile->Writes() + SettingsFile->Writes() != writes)
         Options->SetValue(CurListForKey, ItemFileStamp());
+    return listSaved && settingsSaved;
 }
 
 std::unique_ptr<TLocalSocketInstance> Instance;
@@ -191,8 +197,6 @@ void CreateGlobals() {
 }
 
 bool TakeDataBaselines() {
-    if (BeforeDataSave)
-        BeforeDataSave();
     // A missing file is as good as an empty one until the end, which makes
     // it. One read only in part differs from what the program holds: the
     // first save writes it, after keeping it.
@@ -214,25 +218,17 @@ bool SaveChangedDataFiles() {
         return true;
     if (BeforeDataSave)
         BeforeDataSave();
-    const bool listSaved = ListFile->Save(ToDoList->FormatText());
-    const bool settingsSaved = SettingsFile->Save(SettingsContent());
-    StampCurList(listSaved, settingsSaved);
+    const bool listAndSettingsSaved = SaveListAndSettings(TSaveWhen::Changed);
     const bool categoriesSaved = CategoriesFile->Save(CategoryList->FormatText());
-    return SaveOptions() && listSaved && settingsSaved && categoriesSaved;
+    return SaveOptions() && listAndSettingsSaved && categoriesSaved;
 }
 
 bool SaveAndFreeGlobals(bool write) {
     bool ok = true;
-    bool listSaved = false, settingsSaved = false;
     if (write)
-        ok = listSaved = ListFile->Save(ToDoList->FormatText(), TSaveWhen::ChangedOrMissing);
+        ok = SaveListAndSettings(TSaveWhen::ChangedOrMissing);
     delete ToDoList;
     ToDoList = nullptr;
-    if (write) {
-        settingsSaved = SettingsFile->Save(SettingsContent(), TSaveWhen::ChangedOrMissing);
-        ok = settingsSaved && ok;
-        StampCurList(listSaved, settingsSaved);
-    }
     delete Settings;
     Settings = nullptr;
     if (write)

@@ -93,6 +93,7 @@ bool TDataFile::Save(std::string_view content, TSaveWhen when) {
         return false;
     }
     FLastError.clear();
+    ++FWrites;
     TakeBaseline(content);
     return true;
 }

@@ -43,6 +43,8 @@ public:
     bool HasBaseline() const { return FHaveBaseline; }
     // The hash of what was last read or written (with HasBaseline).
     std::size_t Baseline() const { return FBaseline; }
+    // How many times the file was written.
+    unsigned Writes() const { return FWrites; }
     bool Unchanged(std::string_view content) const;
 
     // Writes `content` unless the disk holds it already. Without a baseline
@@ -58,6 +60,7 @@ private:
     bool FProtected = false;
     bool FHaveBaseline = false;
     std::size_t FBaseline = 0;
+    unsigned FWrites = 0;
     std::string FLastError;
     bool FReadOnlyReported = false;
     std::string FKeepReason;

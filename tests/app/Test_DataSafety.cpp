@@ -311,6 +311,7 @@ TEST_F(DataSafety, AStartAndAnEndWithoutAChangeTouchNoFileEvenOnAFullDisk) {
     EXPECT_EQ(program.Wait(), 0) << ReadFile(tmp.Path / "err");
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_TRUE(Stamp(data / names[i]) == before[i]) << names[i] << " was written";
+    EXPECT_FALSE(fs::exists(data / "options.ini"));
 }
 
 TEST_F(DataSafety, FullDiskKeepsTheOldFilesAndEndsWithAFailure) {

@@ -401,6 +401,8 @@ TEST_F(ProgramTest, ACurrentListStoredForAnotherItemFileGivesWayToEveryItem) {
         const std::string settings = ReadFile(data / "settings.cfg");
         EXPECT_NE(settings.find(every), std::string::npos) << settings;
         EXPECT_EQ(ReadFile(data / "list.cfg"), items);
+        // Written with the settings: which item file their list belongs to.
+        EXPECT_NE(ReadFile(data / "options.ini").find("CurListFor="), std::string::npos);
     }
 }
 
