@@ -95,6 +95,10 @@ public:
         FValue.Uid = std::move(uid);
         return *this;
     }
+    Item& Rec(std::string rule) {
+        FValue.Rec = std::move(rule);
+        return *this;
+    }
     TToDoItem* New() const { return new TToDoItem(FValue); }
     TToDoItem* AddTo(TToDoList& list) const {
         TToDoItem* record = New();
