@@ -110,6 +110,35 @@ bool SaveListAndSettings(TSaveWhen when) {
 
 std::unique_ptr<TLocalSocketInstance> Instance;
 
+// The settings that settings.cfg has no place for.
+const QString RepeatShowKey = QStringLiteral("Fields/RepeatShow");
+const QString RepeatOrderKey = QStringLiteral("Fields/RepeatOrder");
+
+// Off and last by default, so that existing layouts do not change.
+constexpr bool DefaultRepeatShow = false;
+constexpr int DefaultRepeatOrder = ItemFieldCount - 1;
+
+void ReadOwnSettings() {
+    Settings->RepeatShow = Options->Value(RepeatShowKey, DefaultRepeatShow).toBool();
+    bool ok = false;
+    const int order = Options->Value(RepeatOrderKey, DefaultRepeatOrder).toInt(&ok);
+    Settings->RepeatOrder = ok && order >= 0 && order < ItemFieldCount ? order : DefaultRepeatOrder;
+}
+
+// A value at its default is written only when the file already has it, so a
+// start and an end with no change still make no options.ini.
+void StoreOwnSetting(const QString& key, const QVariant& value, const QVariant& fallback) {
+    if (value != fallback || Options->Contains(key))
+        Options->SetValue(key, value);
+}
+
+void StoreOwnSettings() {
+    if (!Options || !Settings)
+        return;
+    StoreOwnSetting(RepeatShowKey, Settings->RepeatShow, DefaultRepeatShow);
+    StoreOwnSetting(RepeatOrderKey, Settings->RepeatOrder, DefaultRepeatOrder);
+}
+
 bool SaveOptions() {
     std::string error;
     if (!Options || Options->Save(&error))
@@ -194,6 +223,7 @@ void CreateGlobals() {
     if (Settings->LoadResult() == TSettingsLoad::Applied)
         SettingsFile->TakeBaseline(SettingsContent());
     Options = new TOptions(DataDir + "options.ini");
+    ReadOwnSettings();
 }
 
 bool TakeDataBaselines() {
@@ -218,6 +248,7 @@ bool SaveChangedDataFiles() {
         return true;
     if (BeforeDataSave)
         BeforeDataSave();
+    StoreOwnSettings();
     const bool listAndSettingsSaved = SaveListAndSettings(TSaveWhen::Changed);
     const bool categoriesSaved = CategoriesFile->Save(CategoryList->FormatText());
     return SaveOptions() && listAndSettingsSaved && categoriesSaved;
@@ -225,8 +256,10 @@ bool SaveChangedDataFiles() {
 
 bool SaveAndFreeGlobals(bool write) {
     bool ok = true;
-    if (write)
+    if (write) {
+        StoreOwnSettings();
         ok = SaveListAndSettings(TSaveWhen::ChangedOrMissing);
+    }
     delete ToDoList;
     ToDoList = nullptr;
     delete Settings;

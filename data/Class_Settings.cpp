@@ -351,12 +351,14 @@ const char* TSettings::FieldCaption(TItemField field) {
         return "Created on";
     case ifEdition:
         return "Edited on";
+    case ifRepeat:
+        return "Repeats";
     }
     return "";
 }
 
 TItemField TSettings::FieldByCaption(const std::string& caption) {
-    for (int f = ifDeadline; f <= ifEdition; ++f)
+    for (int f = ifDeadline; f <= ifRepeat; ++f)
         if (caption == FieldCaption(static_cast<TItemField>(f)))
             return static_cast<TItemField>(f);
     return ifDeadline;
@@ -372,6 +374,8 @@ bool& TSettings::FieldShow(TItemField field) {
         return CategoryShow;
     case ifCreation:
         return CreationShow;
+    case ifRepeat:
+        return RepeatShow;
     case ifEdition:
         break;
     }
@@ -393,6 +397,8 @@ int& TSettings::FieldOrder(TItemField field) {
         return CategoryOrder;
     case ifCreation:
         return CreationOrder;
+    case ifRepeat:
+        return RepeatOrder;
     case ifEdition:
         break;
     }
@@ -400,6 +406,13 @@ int& TSettings::FieldOrder(TItemField field) {
 }
 
 TItemField TSettings::FieldAtPosition(int position, bool& shown) const {
+    if (position == RepeatOrder) {
+        shown = RepeatShow;
+        return ifRepeat;
+    }
+    // The original fields take the other positions in their own order.
+    if (position > RepeatOrder && RepeatOrder >= 0)
+        --position;
     // A fixed sequence: the edit time fills any position no other field claims.
     TItemField field = ifEdition;
     if (DeadlineOrder == position)
@@ -416,7 +429,7 @@ TItemField TSettings::FieldAtPosition(int position, bool& shown) const {
 
 std::vector<std::pair<std::string, bool>> TSettings::ListFields() const {
     std::vector<std::pair<std::string, bool>> rows;
-    for (int position = 0; position < 5; ++position) {
+    for (int position = 0; position < ItemFieldCount; ++position) {
         bool shown = false;
         TItemField field = FieldAtPosition(position, shown);
         rows.emplace_back(FieldCaption(field), shown);
@@ -425,9 +438,10 @@ std::vector<std::pair<std::string, bool>> TSettings::ListFields() const {
 }
 
 void TSettings::ApplyFieldList(const std::vector<std::pair<std::string, bool>>& rows) {
+    int original = 0;
     for (size_t r = 0; r < rows.size(); ++r) {
         TItemField field = FieldByCaption(rows[r].first);
-        FieldOrder(field) = static_cast<int>(r);
+        FieldOrder(field) = field == ifRepeat ? static_cast<int>(r) : original++;
         FieldShow(field) = rows[r].second;
     }
 }

@@ -31,7 +31,15 @@ struct TFontData {
     bool operator!=(const TFontData& o) const { return !(*this == o); }
 };
 
-enum TItemField { ifDeadline = 0, ifDueDays = 1, ifCategory = 2, ifCreation = 3, ifEdition = 4 };
+enum TItemField {
+    ifDeadline = 0,
+    ifDueDays = 1,
+    ifCategory = 2,
+    ifCreation = 3,
+    ifEdition = 4,
+    ifRepeat = 5 // ours: not in settings.cfg
+};
+inline constexpr int ItemFieldCount = 6;
 
 using TCustomColorTable = std::array<TColor, 16>;
 
@@ -99,6 +107,13 @@ public:
     bool TopMost = true;
     bool AddToHiddenCategInfo = true;
     bool EditToHiddenCategInfo = true;
+
+    // Ours, kept in options.ini, so that settings.cfg keeps the original
+    // properties and their meaning: the five original fields keep their
+    // orders 0..4 among themselves, and the repeat line sits at position
+    // RepeatOrder (0..5) of the six.
+    bool RepeatShow = false;
+    int RepeatOrder = ItemFieldCount - 1;
 
     const std::string& FileName() const { return FFileName; }
 

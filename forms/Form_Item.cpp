@@ -3,6 +3,7 @@
 #include "forms/Form_Msg.h"
 #include "model/CategoryRules.h"
 #include "model/MessageFormat.h"
+#include "model/RepeatRules.h"
 #include "ui_Form_Item.h"
 
 #include <QCheckBox>
@@ -15,9 +16,11 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QSpinBox>
 #include <QStyle>
 #include <QTimeEdit>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -29,6 +32,27 @@ QString TimeFormat() {
     QString format = QLocale().timeFormat(QLocale::LongFormat);
     format.remove(QRegularExpression(QStringLiteral("\\s*t+\\s*")));
     return format.isEmpty() ? QStringLiteral("HH:mm:ss") : format;
+}
+
+// The entries of CmbRepeat, in order; the last is there only for a rule the
+// others cannot show.
+enum TRepeatEntry {
+    reNever,
+    reDaily,
+    reWeekly,
+    reMonthly,
+    reYearly,
+    reCustom,
+    reKept,
+};
+constexpr const char* WeekdayNames[7] = {"Sunday",   "Monday", "Tuesday", "Wednesday",
+                                         "Thursday", "Friday", "Saturday"};
+// The units of a custom rule, as CmbRepeatUnit lists them.
+constexpr TRepeatFreq CustomUnits[] = {TRepeatFreq::Daily, TRepeatFreq::Weekly,
+                                       TRepeatFreq::Monthly};
+
+int WeekdayOf(const QDate& date) {
+    return date.dayOfWeek() % 7; // Qt: Monday 1 .. Sunday 7
 }
 
 bool Decode(double value, QDate& date, QTime& time) {
@@ -57,6 +81,15 @@ TFrmItem::TFrmItem(QWidget* owner)
     connect(FUi->BitBtn2, &QPushButton::clicked, this, &QDialog::reject);
     connect(FUi->BitBtnHelp, &QPushButton::clicked, this, &TFrmItem::BitBtnHelpClick);
     connect(FUi->LblResetCateg, &QLabel::linkActivated, this, [this] { LblResetCategClick(); });
+    for (const char* text :
+         {"never", "every day", "every week on", "every month", "every year", "custom"})
+        FUi->CmbRepeat->addItem(QString::fromLatin1(text));
+    for (const char* text : {"days", "weeks", "months"})
+        FUi->CmbRepeatUnit->addItem(QString::fromLatin1(text));
+    for (const char* text : {"counted from the deadline", "from when it is done"})
+        FUi->CmbRepeatFrom->addItem(QString::fromLatin1(text));
+    ShowRepeatWeekday();
+    connect(FUi->DatePicker, &QDateEdit::dateChanged, this, [this] { ShowRepeatWeekday(); });
     FUi->LblEdtTitle->setFocus();
 }
 
@@ -92,6 +125,88 @@ void TFrmItem::LoadItem(const TToDoItem& item, double now) {
     FUi->ChkAlwaysHighlight->setChecked(item.Highlight);
     FUi->TrackProgress->setValue(item.Progress);
     FUi->TrackPriority->setValue(item.Priority);
+    LoadRepeat(item);
+}
+
+void TFrmItem::ShowRepeatWeekday() {
+    FUi->CmbRepeat->setItemText(
+        reWeekly, QStringLiteral("every week on %1")
+                      .arg(QString::fromLatin1(WeekdayNames[WeekdayOf(FUi->DatePicker->date())])));
+}
+
+void TFrmItem::LoadRepeat(const TToDoItem& item) {
+    FLoadedRec = item.Rec;
+    if (FUi->CmbRepeat->count() > reKept)
+        FUi->CmbRepeat->removeItem(reKept);
+    FUi->SpinRepeatEvery->setValue(1);
+    FUi->CmbRepeatUnit->setCurrentIndex(0);
+    FUi->CmbRepeatFrom->setCurrentIndex(0);
+    TRepeatRule rule;
+    int entry = reNever;
+    if (item.Rec.empty()) {
+        entry = reNever;
+    } else if (!ParseRepeatRule(item.Rec, rule)) {
+        entry = reKept;
+    } else {
+        FUi->CmbRepeatFrom->setCurrentIndex(rule.FromDone ? 1 : 0);
+        const bool onDeadlineDay =
+            rule.Days == 0 || rule.Days == 1u << WeekdayOf(FUi->DatePicker->date());
+        const int unit = rule.Freq == TRepeatFreq::Daily    ? 0
+                         : rule.Freq == TRepeatFreq::Weekly ? 1
+                                                            : 2;
+        if (rule.Freq == TRepeatFreq::Weekly && !onDeadlineDay)
+            entry = reKept; // other weekdays than the deadline's
+        else if (rule.Interval == 1)
+            entry = rule.Freq == TRepeatFreq::Daily     ? reDaily
+                    : rule.Freq == TRepeatFreq::Weekly  ? reWeekly
+                    : rule.Freq == TRepeatFreq::Monthly ? reMonthly
+                                                        : reYearly;
+        else if (rule.Freq == TRepeatFreq::Yearly)
+            entry = reKept;
+        else
+            entry = reCustom;
+        if (entry == reCustom) {
+            FUi->SpinRepeatEvery->setValue(rule.Interval);
+            FUi->CmbRepeatUnit->setCurrentIndex(unit);
+        }
+    }
+    if (entry == reKept)
+        FUi->CmbRepeat->addItem(QStringLiteral("Repeats (custom)"));
+    FUi->CmbRepeat->setCurrentIndex(entry);
+    FLoadedShown.clear();
+    FLoadedShown = RepeatRuleOfControls();
+}
+
+std::string TFrmItem::RepeatRuleOfControls() const {
+    const int entry = FUi->CmbRepeat->currentIndex();
+    if (entry == reKept)
+        return FLoadedRec;
+    if (entry <= reNever)
+        return {};
+    TRepeatRule rule;
+    rule.FromDone = FUi->CmbRepeatFrom->currentIndex() == 1;
+    switch (entry) {
+    case reDaily:
+        rule.Freq = TRepeatFreq::Daily;
+        break;
+    case reWeekly:
+        rule.Freq = TRepeatFreq::Weekly;
+        rule.Days = 1u << WeekdayOf(FUi->DatePicker->date());
+        break;
+    case reMonthly:
+        rule.Freq = TRepeatFreq::Monthly;
+        break;
+    case reYearly:
+        rule.Freq = TRepeatFreq::Yearly;
+        break;
+    default:
+        rule.Freq = CustomUnits[std::clamp(FUi->CmbRepeatUnit->currentIndex(), 0, 2)];
+        rule.Interval = FUi->SpinRepeatEvery->value();
+        break;
+    }
+    const std::string text = FormatRepeatRule(rule);
+    // The same rule as loaded keeps its text as written.
+    return !FLoadedShown.empty() && text == FLoadedShown ? FLoadedRec : text;
 }
 
 void TFrmItem::StoreItem(TToDoItem& item) const {
@@ -109,11 +224,21 @@ void TFrmItem::StoreItem(TToDoItem& item) const {
     item.Highlight = FUi->ChkAlwaysHighlight->isChecked();
     item.Progress = FUi->TrackProgress->value();
     item.Priority = FUi->TrackPriority->value();
+    item.Rec = RepeatRuleOfControls();
 }
 
 void TFrmItem::UpdateControls() {
     FUi->DatePicker->setEnabled(FUi->ChkDeadline->isChecked());
     FUi->TimePicker->setEnabled(FUi->ChkDeadline->isChecked());
+    // Only items with a deadline repeat.
+    const bool deadline = FUi->ChkDeadline->isChecked();
+    const int entry = FUi->CmbRepeat->currentIndex();
+    FUi->LblRepeat->setEnabled(deadline);
+    FUi->CmbRepeat->setEnabled(deadline);
+    FUi->LblRepeatEvery->setEnabled(deadline && entry == reCustom);
+    FUi->SpinRepeatEvery->setEnabled(deadline && entry == reCustom);
+    FUi->CmbRepeatUnit->setEnabled(deadline && entry == reCustom);
+    FUi->CmbRepeatFrom->setEnabled(deadline && entry > reNever && entry < reKept);
     FUi->LblProgress->setText(QString::number(FUi->TrackProgress->value()) +
                               QStringLiteral("% done"));
     FUi->LblPriority->setText(QString::fromLatin1(PriorityToText(FUi->TrackPriority->value())));

@@ -37,7 +37,15 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The rule the repeat controls stand for; `kept` when "Repeats (custom)"
+    // or unchanged, so a rule is never rewritten by an edit that left it.
+    std::string RepeatRuleOfControls() const;
+    void LoadRepeat(const TToDoItem& item);
+    void ShowRepeatWeekday();
+
     std::unique_ptr<Ui::TFrmItem> FUi;
+    std::string FLoadedRec;   // the rule as the item held it
+    std::string FLoadedShown; // what the controls made of it at load
 };
 
 // Loads `item` into a new editor captioned `caption` and, when the user

@@ -162,6 +162,14 @@ public:
     QUndoStack* UndoStack = nullptr;
     TItemPlace PlaceOf(TToDoItem* item) const;
     void PushItemStep(const QString& text, TToDoItem* item, const TItemPlace& before);
+    // The done rule of repeating items, for every path that changes an item's
+    // progress (the bar, the editor, and any later one). Call it once the
+    // change is made, in place of pushing the change's own step, with
+    // `before` as PlaceOf gave it before the change: when the item went from
+    // below 100 % to 100 % and repeats, it adds the next occurrence where the
+    // item is, takes the rule off the item and pushes the change and the new
+    // item as one step named `text`. Otherwise it returns false and does nothing.
+    bool PushDoneRule(const QString& text, TToDoItem* item, const TItemPlace& before);
     TListShape ShapeNow(unsigned parts) const;
     void PushShapeStep(const QString& text, TListShape before);
     // What undo and redo do to the list and the column.

@@ -78,7 +78,9 @@ void TFrmMain::EditItem(int index, int id) {
         return;
     // The column may have been rebuilt while the editor was open.
     ShowEditedItem(PanelIndexOf(index, id), item);
-    PushItemStep(QStringLiteral("Edit %1").arg(StepTitle(*item)), item, before);
+    const QString text = QStringLiteral("Edit %1").arg(StepTitle(*item));
+    if (!PushDoneRule(text, item, before))
+        PushItemStep(text, item, before);
 }
 
 void TFrmMain::ShowEditedItem(int index, TToDoItem* item) {

@@ -7,6 +7,7 @@
 #include "forms/ListSteps.h"
 #include "model/ListFilter.h"
 #include "model/ListTexts.h"
+#include "model/RepeatRules.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QUndoStack>
@@ -127,6 +128,12 @@ void TFrmMain::PanelProgressChange(int index, int id) {
     if (!item || item->Progress == value)
         return;
     const int before = item->Progress;
+    // The whole item only when the done rule may need it: a click is common.
+    const bool done = value >= 100 && RepeatKindOf(*item) == TRepeatKind::Rule;
+    const TItemPlace place = done ? PlaceOf(item) : TItemPlace{};
     item->Progress = value;
+    if (done &&
+        PushDoneRule(QStringLiteral("Set Progress of %1").arg(StepTitle(*item)), item, place))
+        return;
     UndoStack->push(new TBarStep(*this, item, true, before, value, NowMs()));
 }

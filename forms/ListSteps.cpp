@@ -6,8 +6,8 @@
 #include <unordered_set>
 
 TItemStep::TItemStep(TFrmMain& main, const QString& text, TToDoItem* item, TItemPlace before,
-                     TItemPlace after)
-    : QUndoCommand(text), FMain(main), FItem(item), FBefore(std::move(before)),
+                     TItemPlace after, QUndoCommand* parent)
+    : QUndoCommand(text, parent), FMain(main), FItem(item), FBefore(std::move(before)),
       FAfter(std::move(after)) {}
 
 TItemStep::~TItemStep() {

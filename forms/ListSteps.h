@@ -28,8 +28,9 @@ struct TItemPlace {
 // A change to one item: add, edit, delete, fold, highlight.
 class TItemStep : public QUndoCommand {
 public:
+    // With a `parent`, one part of a step made of several (undone in reverse).
     TItemStep(TFrmMain& main, const QString& text, TToDoItem* item, TItemPlace before,
-              TItemPlace after);
+              TItemPlace after, QUndoCommand* parent = nullptr);
     ~TItemStep() override;
     void undo() override;
     void redo() override;

@@ -1,4 +1,5 @@
 #include "model/ListTexts.h"
+#include "model/RepeatRules.h"
 
 #include <cmath>
 #include <cstdio>
@@ -28,6 +29,8 @@ std::string FieldText(TItemField field, const TToDoItem& item, const TItemTextCo
         return context.FormatDate(item.Created);
     case ifEdition:
         return context.FormatDate(item.Edited);
+    case ifRepeat:
+        break; // a line of its own form
     }
     return {};
 }
@@ -74,11 +77,15 @@ std::string CategoryText(const TToDoItem& item, const TItemTextContext& context)
 void BuildItemLines(const TToDoItem& item, std::vector<std::string>& lines,
                     const TItemTextContext& context) {
     lines.clear();
-    for (int position = 0; position < 5; ++position) {
+    for (int position = 0; position < ItemFieldCount; ++position) {
         bool shown = false;
         TItemField field = context.Settings.FieldAtPosition(position, shown);
         if (!shown)
             continue;
+        if (field == ifRepeat) {
+            lines.push_back(RepeatLine(item));
+            continue;
+        }
         std::string line = TSettings::FieldCaption(field);
         line += ": ";
         line += FieldText(field, item, context);
@@ -88,7 +95,7 @@ void BuildItemLines(const TToDoItem& item, std::vector<std::string>& lines,
 
 int ItemLineCount(const TSettings& settings) {
     int count = 0;
-    for (int position = 0; position < 5; ++position) {
+    for (int position = 0; position < ItemFieldCount; ++position) {
         bool shown = false;
         settings.FieldAtPosition(position, shown);
         count += shown ? 1 : 0;

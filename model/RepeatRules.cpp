@@ -77,8 +77,7 @@ double AddMonths(const TDateTimeParts& from, int months, const TDateTimeParts& t
     const int last = DaysInMonth(year, month);
     const bool wasLast = from.Day == DaysInMonth(from.Year, from.Month);
     const int day = wasLast || from.Day > last ? last : from.Day;
-    return EncodeDateTime(year, month, day, time.Hour, time.Minute, time.Second,
-                          time.Millisecond);
+    return EncodeDateTime(year, month, day, time.Hour, time.Minute, time.Second, time.Millisecond);
 }
 
 const char* UnitName(TRepeatFreq freq, bool plural) {

@@ -24,8 +24,7 @@ struct TRepeatRule {
     bool FromDone = false;
 
     bool operator==(const TRepeatRule& o) const {
-        return Freq == o.Freq && Interval == o.Interval && Days == o.Days &&
-               FromDone == o.FromDone;
+        return Freq == o.Freq && Interval == o.Interval && Days == o.Days && FromDone == o.FromDone;
     }
 };
 
@@ -65,5 +64,4 @@ std::string RepeatLine(const TToDoItem& item);
 // priority, highlight, rule and reminder lead, progress 0, the next deadline,
 // created and edited `now`, with `id` and `uid`), and takes the rule off `item`
 // so that it makes no second one. Otherwise null, and `item` is untouched.
-std::unique_ptr<TToDoItem> MakeNextOccurrence(TToDoItem& item, double now, int id,
-                                              std::string uid);
+std::unique_ptr<TToDoItem> MakeNextOccurrence(TToDoItem& item, double now, int id, std::string uid);

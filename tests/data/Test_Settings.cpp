@@ -435,13 +435,43 @@ TEST(Settings, FieldAtPosition) {
             EXPECT_EQ(shown, s.FieldShow(c.expected[p])) << p;
         }
     }
+    // The repeat line (ours) is off and last by default.
     TSettings defaults;
     EXPECT_EQ(defaults.ListFields(),
               (std::vector<std::pair<std::string, bool>>{{"Deadline", true},
                                                          {"Due by", true},
                                                          {"Category", true},
                                                          {"Created on", false},
-                                                         {"Edited on", false}}));
+                                                         {"Edited on", false},
+                                                         {"Repeats", false}}));
+}
+
+TEST(Settings, TheRepeatLineTakesItsPlaceAndSettingsCfgKeepsTheOriginalOrders) {
+    const std::vector<std::pair<std::string, bool>> rows = {
+        {"Category", true}, {"Repeats", true},   {"Deadline", true},
+        {"Due by", false},  {"Edited on", true}, {"Created on", false}};
+    TSettings s;
+    s.ApplyFieldList(rows);
+    EXPECT_EQ(s.ListFields(), rows);
+    EXPECT_EQ(s.RepeatOrder, 1);
+    EXPECT_TRUE(s.RepeatShow);
+    // The five keep 0..4 among themselves, as any reader of the file expects.
+    EXPECT_EQ(s.CategoryOrder, 0);
+    EXPECT_EQ(s.DeadlineOrder, 1);
+    EXPECT_EQ(s.DueDaysOrder, 2);
+    EXPECT_EQ(s.EditionOrder, 3);
+    EXPECT_EQ(s.CreationOrder, 4);
+    TSettings without;
+    without.ApplyFieldList({{"Category", true},
+                            {"Deadline", true},
+                            {"Due by", false},
+                            {"Edited on", true},
+                            {"Created on", false}});
+    EXPECT_EQ(s.FormatText(), without.FormatText());
+    // First and last.
+    s.ApplyFieldList({{"Repeats", false}, {"Deadline", true}});
+    EXPECT_EQ(s.ListFields().front(), (std::pair<std::string, bool>{"Repeats", false}));
+    EXPECT_EQ(s.DeadlineOrder, 0);
 }
 
 TEST(Settings, ApplyFieldListSetsOrderAndShowFlags) {
@@ -465,7 +495,8 @@ TEST(Settings, ApplyFieldListSetsOrderAndShowFlags) {
                                                                          {"Deadline", true},
                                                                          {"Due by", false},
                                                                          {"Edited on", true},
-                                                                         {"Created on", false}}));
+                                                                         {"Created on", false},
+                                                                         {"Repeats", false}}));
     // Captions match exactly; an unknown one means the deadline.
     EXPECT_EQ(TSettings::FieldByCaption("due by"), ifDeadline);
     EXPECT_EQ(TSettings::FieldByCaption("Edited on"), ifEdition);

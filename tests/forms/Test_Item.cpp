@@ -16,11 +16,13 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimeEdit>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -52,7 +54,7 @@ bool SameFields(const TToDoItem& a, const TToDoItem& b) {
     return a.ID == b.ID && a.Title == b.Title && a.CategoryID == b.CategoryID &&
            a.Priority == b.Priority && a.Progress == b.Progress && a.Created == b.Created &&
            a.Edited == b.Edited && a.Highlight == b.Highlight && a.Deadline == b.Deadline &&
-           a.HasDeadline == b.HasDeadline && a.Expanded == b.Expanded;
+           a.HasDeadline == b.HasDeadline && a.Expanded == b.Expanded && a.Rec == b.Rec;
 }
 
 bool NearlyEqual(double a, double b) {
@@ -284,6 +286,7 @@ private slots:
                 QTest::mouseClick(e->Controls().ChkDeadline, Qt::LeftButton);
                 QTest::mouseClick(e->Controls().ChkAlwaysHighlight, Qt::LeftButton);
                 e->Controls().TrackProgress->setValue(90);
+                e->Controls().CmbRepeat->setCurrentIndex(1);
                 if (way == 0)
                     PressKey(dialog, Qt::Key_Escape);
                 else if (way == 1)
@@ -310,6 +313,125 @@ private slots:
         QVERIFY(SameFields(item, expected));
     }
 
+    void theRepeatControlsShowTheRuleAndKeepItsText_data() {
+        QTest::addColumn<QString>("rule");
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<int>("every");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("from");
+        const QString due = QStringLiteral("counted from the deadline");
+        const QString done = QStringLiteral("from when it is done");
+        const QString custom = QStringLiteral("Repeats (custom)");
+        // The deadline is on a Friday.
+        const struct {
+            const char* rule;
+            QString entry;
+            int every;
+            const char* unit;
+            QString from;
+        } rows[] = {
+            {"", "never", 1, "days", due},
+            {"FREQ=DAILY", "every day", 1, "days", due},
+            {"FREQ=WEEKLY", "every week on Friday", 1, "days", due},
+            {"FREQ=WEEKLY;BYDAY=FR", "every week on Friday", 1, "days", due},
+            {"FREQ=MONTHLY;X-FROM=DONE", "every month", 1, "days", done},
+            {"FREQ=YEARLY;X-FROM=DUE", "every year", 1, "days", due},
+            {"FREQ=DAILY;INTERVAL=3", "custom", 3, "days", due},
+            {"freq=weekly;interval=2", "custom", 2, "weeks", due},
+            {"FREQ=MONTHLY;INTERVAL=6;X-FROM=DONE", "custom", 6, "months", done},
+            {"FREQ=WEEKLY;BYDAY=MO", custom, 1, "days", due},
+            {"FREQ=WEEKLY;BYDAY=MO,FR", custom, 1, "days", due},
+            {"FREQ=YEARLY;INTERVAL=2", custom, 1, "days", due},
+            {"FREQ=DAILY;COUNT=3", custom, 1, "days", due},
+        };
+        for (const auto& r : rows)
+            QTest::newRow(r.rule) << QString::fromLatin1(r.rule) << r.entry << r.every
+                                  << QString::fromLatin1(r.unit) << r.from;
+    }
+
+    void theRepeatControlsShowTheRuleAndKeepItsText() {
+        QFETCH(QString, rule);
+        QFETCH(QString, entry);
+        QFETCH(int, every);
+        QFETCH(QString, unit);
+        QFETCH(QString, from);
+        TToDoItem item = SampleItem();
+        item.Rec = rule.toStdString();
+        OnModal([&](QWidget* dialog) {
+            Ui::TFrmItem& c = Editor(dialog)->Controls();
+            QCOMPARE(c.CmbRepeat->currentText(), entry);
+            // The entry for a rule kept as written is there only for such a rule.
+            QCOMPARE(c.CmbRepeat->count(), entry == QStringLiteral("Repeats (custom)") ? 7 : 6);
+            QCOMPARE(c.SpinRepeatEvery->value(), every);
+            QCOMPARE(c.CmbRepeatUnit->currentText(), unit);
+            QCOMPARE(c.CmbRepeatFrom->currentText(), from);
+            QCOMPARE(c.SpinRepeatEvery->isEnabled(), entry == QStringLiteral("custom"));
+            QCOMPARE(c.CmbRepeatFrom->isEnabled(), entry != QStringLiteral("never") &&
+                                                       entry != QStringLiteral("Repeats (custom)"));
+            PressKey(dialog, Qt::Key_Return);
+        });
+        QVERIFY(ShowItemDialog(item, "Edit a to-do item", FClock));
+        QCOMPARE(QString::fromStdString(item.Rec), rule); // as written
+    }
+
+    void theRepeatChoicesStoreTheirRule() {
+        const struct {
+            std::function<void(Ui::TFrmItem&)> choose;
+            const char* stored;
+        } cases[] = {
+            {[](Ui::TFrmItem& c) { c.CmbRepeat->setCurrentIndex(0); }, ""},
+            {[](Ui::TFrmItem& c) {
+                 c.CmbRepeat->setCurrentIndex(1);
+                 c.CmbRepeatFrom->setCurrentIndex(1);
+             },
+             "FREQ=DAILY;X-FROM=DONE"},
+            {[](Ui::TFrmItem& c) {
+                 c.DatePicker->setDate(QDate(2026, 12, 21));
+                 c.CmbRepeat->setCurrentIndex(2);
+                 QCOMPARE(c.CmbRepeat->currentText(), QStringLiteral("every week on Monday"));
+             },
+             "FREQ=WEEKLY;BYDAY=MO"},
+            {[](Ui::TFrmItem& c) { c.CmbRepeat->setCurrentIndex(3); }, "FREQ=MONTHLY"},
+            {[](Ui::TFrmItem& c) { c.CmbRepeat->setCurrentIndex(4); }, "FREQ=YEARLY"},
+            {[](Ui::TFrmItem& c) {
+                 c.CmbRepeat->setCurrentIndex(5);
+                 c.SpinRepeatEvery->setValue(10);
+                 c.CmbRepeatUnit->setCurrentIndex(1);
+             },
+             "FREQ=WEEKLY;INTERVAL=10"},
+            {[](Ui::TFrmItem& c) {
+                 QCOMPARE(c.CmbRepeat->currentText(), QStringLiteral("Repeats (custom)"));
+             },
+             "FREQ=MONTHLY;BYDAY=MO"},
+        };
+        for (const auto& c : cases) {
+            TToDoItem item = SampleItem();
+            item.Rec = "FREQ=MONTHLY;BYDAY=MO";
+            OnModal([&](QWidget* dialog) {
+                c.choose(Editor(dialog)->Controls());
+                PressKey(dialog, Qt::Key_Return);
+            });
+            QVERIFY(ShowItemDialog(item, "Edit a to-do item", FClock));
+            QCOMPARE(item.Rec, std::string(c.stored));
+        }
+    }
+
+    void onlyAnItemWithADeadlineRepeats() {
+        TToDoItem item = SampleItem();
+        item.Rec = "FREQ=DAILY;INTERVAL=2";
+        OnModal([&](QWidget* dialog) {
+            Ui::TFrmItem& c = Editor(dialog)->Controls();
+            QVERIFY(c.CmbRepeat->isEnabled() && c.SpinRepeatEvery->isEnabled());
+            QTest::mouseClick(c.ChkDeadline, Qt::LeftButton);
+            QTRY_VERIFY(!c.CmbRepeat->isEnabled());
+            QVERIFY(!c.SpinRepeatEvery->isEnabled() && !c.CmbRepeatUnit->isEnabled() &&
+                    !c.CmbRepeatFrom->isEnabled());
+            PressKey(dialog, Qt::Key_Return);
+        });
+        QVERIFY(ShowItemDialog(item, "Edit a to-do item", FClock));
+        QVERIFY(!item.HasDeadline);
+    }
+
     void helpByButtonAndF1() {
         TToDoItem item = SampleItem();
         OnModal([&](QWidget* dialog) {
@@ -326,6 +448,7 @@ private slots:
 
     void tabOrderFollowsTheForm() {
         TToDoItem item = SampleItem();
+        item.Rec = "FREQ=DAILY;INTERVAL=2"; // every repeat control in use
         QStringList seen;
         QStringList expected;
         OnModal([&](QWidget* dialog) {
@@ -334,6 +457,8 @@ private slots:
                 e->Controls().LblEdtTitle,        e->Controls().CmbCateg,
                 e->Controls().LblResetCateg,      e->Controls().ChkDeadline,
                 e->Controls().DatePicker,         e->Controls().TimePicker,
+                e->Controls().CmbRepeat,          e->Controls().SpinRepeatEvery,
+                e->Controls().CmbRepeatUnit,      e->Controls().CmbRepeatFrom,
                 e->Controls().ChkAlwaysHighlight, e->Controls().TrackProgress,
                 e->Controls().TrackPriority,      e->Controls().BitBtnHelp,
                 e->Controls().BitBtnOK,           e->Controls().BitBtn2};
@@ -362,6 +487,7 @@ private slots:
             TToDoItem item = SampleItem();
             item.Priority = 90; // the longest word
             item.Progress = 100;
+            item.Rec = "FREQ=WEEKLY;BYDAY=WE"; // the longest entry
             dialog.LoadItem(item, Now);
             dialog.show();
             const QStringList clipped = ClippedControls(&dialog);

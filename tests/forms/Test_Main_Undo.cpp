@@ -20,6 +20,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSlider>
 #include <QTest>
 #include <QUndoStack>
 
@@ -170,13 +171,22 @@ private slots:
 
     void everyChangeIsOneStepThatUndoesAndRedoesExactly_data() {
         QTest::addColumn<QString>("name");
-        const char* names[] = {"add",        "edit",
-                               "delete",     "progress clicks",
-                               "priority",   "fold",
-                               "highlight",  "fold all",
-                               "sort",       "reverse",
-                               "categories", "load",
-                               "append",     "edit to hidden category"};
+        const char* names[] = {"add",
+                               "edit",
+                               "delete",
+                               "progress clicks",
+                               "priority",
+                               "fold",
+                               "highlight",
+                               "fold all",
+                               "sort",
+                               "reverse",
+                               "categories",
+                               "load",
+                               "append",
+                               "edit to hidden category",
+                               "repeating item done by a click",
+                               "repeating item done in the editor"};
         for (const char* name : names)
             QTest::newRow(name) << QString::fromLatin1(name);
     }
@@ -262,9 +272,25 @@ private slots:
                  QVERIFY(!CategoryList->FindCategory(1));
                  QCOMPARE(ToDoList->FindItem(2)->CategoryID, -1);
              }},
+            {"repeating item done by a click",
+             [&] {
+                 Press(f, BarPoint(f, 3, TPanelPart::ProgressBar, 0.999));
+                 QCOMPARE(ToDoList->Count(), 5);
+             }},
+            {"repeating item done in the editor",
+             [&] {
+                 OnModal([](QWidget* dialog) {
+                     dialog->findChild<QSlider*>(QStringLiteral("TrackProgress"))->setValue(100);
+                     PressKey(dialog, Qt::Key_Return);
+                 });
+                 f.EditItem(3, 2);
+                 QCOMPARE(ToDoList->Count(), 5);
+             }},
             {"load", [&] { QVERIFY(f.LoadListFile(FExchange.toStdString(), false)); }},
             {"append", [&] { QVERIFY(f.LoadListFile(FExchange.toStdString(), true)); }},
         };
+        if (name.startsWith(QStringLiteral("repeating")))
+            ToDoList->FindItem(2)->Rec = "FREQ=WEEKLY;BYDAY=MO,TH";
         if (name == QStringLiteral("edit to hidden category")) {
             CategoryList->FindCategory(1)->Shown = false;
             Settings->EditToHiddenCategInfo = false;

@@ -139,7 +139,8 @@ private slots:
         QCOMPARE(dialog.Controls().EdtCaption->text(), QStringLiteral("Home"));
         QVERIFY(!dialog.Controls().ChkAutoRun->isChecked());
         QCOMPARE(Rows(dialog.Controls().BoxFields),
-                 QStringList({"+Category", "+Deadline", "+Due by", "+Created on", "-Edited on"}));
+                 QStringList({"+Category", "+Deadline", "+Due by", "+Created on", "-Edited on",
+                              "-Repeats"}));
         QCOMPARE(dialog.SwatchColor(dialog.Controls().ShpBorderColor), TColor(0xFF2222));
         QCOMPARE(dialog.PreviewFont(dialog.Controls().LblTitle), Settings->TitleFont);
         QCOMPARE(dialog.Controls().PageControl->currentIndex(), 0);
@@ -246,7 +247,7 @@ private slots:
         Select(dialog.Controls().BoxFields, 0);
         QTRY_VERIFY(dialog.Controls().BtnDown->isEnabled());
         QVERIFY(!dialog.Controls().BtnUp->isEnabled());
-        Select(dialog.Controls().BoxFields, 4);
+        Select(dialog.Controls().BoxFields, 5);
         QTRY_VERIFY(dialog.Controls().BtnUp->isEnabled());
         QVERIFY(!dialog.Controls().BtnDown->isEnabled());
         Select(dialog.Controls().BoxFields, 2);
@@ -263,14 +264,14 @@ private slots:
             Select(form->Controls().BoxFields, 3); // "Created on", not shown
             QTest::mouseClick(form->Controls().BtnUp, Qt::LeftButton);
             QTest::mouseClick(form->Controls().BtnUp, Qt::LeftButton);
-            QCOMPARE(
-                Rows(form->Controls().BoxFields),
-                QStringList({"+Deadline", "-Created on", "+Due by", "+Category", "-Edited on"}));
+            QCOMPARE(Rows(form->Controls().BoxFields),
+                     QStringList({"+Deadline", "-Created on", "+Due by", "+Category", "-Edited on",
+                                  "-Repeats"}));
             QCOMPARE(form->Controls().BoxFields->currentRow(), 1);
             QTest::mouseClick(form->Controls().BtnDown, Qt::LeftButton);
-            QCOMPARE(
-                Rows(form->Controls().BoxFields),
-                QStringList({"+Deadline", "+Due by", "-Created on", "+Category", "-Edited on"}));
+            QCOMPARE(Rows(form->Controls().BoxFields),
+                     QStringList({"+Deadline", "+Due by", "-Created on", "+Category", "-Edited on",
+                                  "-Repeats"}));
             QTest::mouseClick(form->Controls().BitBtnOK, Qt::LeftButton);
         });
         QVERIFY(ShowSettingsDialog(FClock));
@@ -286,19 +287,19 @@ private slots:
     void showAllAndHideAllTickEveryEntry() {
         OnModal([&](QWidget* dialog) {
             Form(dialog)->BtnShowAllClick();
-            QCOMPARE(
-                Rows(Form(dialog)->Controls().BoxFields),
-                QStringList({"+Deadline", "+Due by", "+Category", "+Created on", "+Edited on"}));
+            QCOMPARE(Rows(Form(dialog)->Controls().BoxFields),
+                     QStringList({"+Deadline", "+Due by", "+Category", "+Created on", "+Edited on",
+                                  "+Repeats"}));
             QTest::mouseClick(Form(dialog)->Controls().BitBtnOK, Qt::LeftButton);
         });
         QVERIFY(ShowSettingsDialog(FClock));
-        QVERIFY(Settings->CreationShow && Settings->EditionShow);
+        QVERIFY(Settings->CreationShow && Settings->EditionShow && Settings->RepeatShow);
         OnModal([&](QWidget* dialog) {
             QTest::mouseClick(Form(dialog)->Controls().BtnHideAll, Qt::LeftButton);
             QTest::mouseClick(Form(dialog)->Controls().BitBtnOK, Qt::LeftButton);
         });
         QVERIFY(ShowSettingsDialog(FClock));
-        for (TItemField f : {ifDeadline, ifDueDays, ifCategory, ifCreation, ifEdition})
+        for (TItemField f : {ifDeadline, ifDueDays, ifCategory, ifCreation, ifEdition, ifRepeat})
             QVERIFY(!Settings->FieldShow(f));
     }
 
