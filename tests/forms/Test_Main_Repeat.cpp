@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr double Noon = 46000.5; // Tuesday 9 December 2025
+constexpr double Noon = 46000.5;         // Tuesday 9 December 2025
 constexpr double Deadline = Noon + 2.25; // Thursday 18:00
 
 TToDoItem* AddItem(int id, const char* title, int progress, const char* rule) {

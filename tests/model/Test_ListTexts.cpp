@@ -191,6 +191,21 @@ TEST_F(ListTexts, BuildItemLinesFollowsTheChosenPositions) {
     EXPECT_EQ(Lines(), std::vector<std::string>(5, "Edited on: 2024-05-02 20:45"));
 }
 
+TEST_F(ListTexts, TheRepeatLineTakesItsPositionAmongTheOthers) {
+    Item.Rec = "FREQ=WEEKLY;BYDAY=FR";
+    Settings.RepeatShow = true;
+    Settings.RepeatOrder = 1;
+    EXPECT_EQ(Lines(),
+              (std::vector<std::string>{"Deadline: 05/17/2024 (Fri)", "Repeats: every week",
+                                        "Due by: In 3 days", "Category: Home > Garden > Roses"}));
+    EXPECT_EQ(ItemLineCount(Settings), 4);
+    Settings.RepeatOrder = 5;
+    Item.Rec = "FREQ=DAILY;COUNT=2";
+    EXPECT_EQ(Lines().back(), "Repeats (custom)");
+    Settings.RepeatShow = false;
+    EXPECT_EQ(Lines().size(), 3u);
+}
+
 TEST_F(ListTexts, BuildItemLinesWithEveryFieldOffIsEmpty) {
     ShowOnly({});
     EXPECT_TRUE(Lines().empty());
