@@ -127,6 +127,7 @@ void ShowItem(bool add) {
         item.Progress = 40;
         item.Highlight = true;
         item.Deadline = std::floor(now) + 3.75;
+        item.Rec = "FREQ=MONTHLY;X-FROM=DONE";
     }
     ShowItemDialog(item, add ? "Add a to-do item" : "Edit a to-do item");
 }
