@@ -428,9 +428,9 @@ private slots:
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             top << tree->topLevelItem(i)->text(0);
         QCOMPARE(top, QStringList({"Welcome", "Getting started", "The list window",
-                                   "Managing to-do items", "Filters and sorting", "Categories",
-                                   "Settings", "Import and export", "Where your list is kept",
-                                   "Keyboard and mouse"}));
+                                   "Managing to-do items", "Repeating items", "Filters and sorting",
+                                   "Categories", "Settings", "Import and export",
+                                   "Where your list is kept", "Keyboard and mouse"}));
         QTreeWidgetItem* categories = ContentsItem(tree, "Categories");
         QVERIFY(categories);
         QRect rect = tree->visualItemRect(categories);
