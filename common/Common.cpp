@@ -87,6 +87,16 @@ std::string SettingsContent() {
     return Settings->FormatText();
 }
 
+// Records read without a uid get one once their file is written anyway.
+template <class TList> bool SaveWithUids(TDataFile& file, TList& list, TSaveWhen when) {
+    return file.Save(list.FormatText(), when, [&list](std::string& content) {
+        if (!GiveMissingUids(list))
+            return false;
+        content = list.FormatText();
+        return true;
+    });
+}
+
 // The item file that the current list in settings.cfg was stored with, by
 // the hash of its content: the two files are written one after the other.
 const QString CurListForKey = QStringLiteral("Data/CurListFor");
@@ -100,7 +110,7 @@ QString ItemFileStamp() {
 // writes nothing, options.ini included.
 bool SaveListAndSettings(TSaveWhen when) {
     const unsigned writes = ListFile->Writes() + SettingsFile->Writes();
-    const bool listSaved = ListFile->Save(ToDoList->FormatText(), when);
+    const bool listSaved = SaveWithUids(*ListFile, *ToDoList, when);
     const bool settingsSaved = SettingsFile->Save(SettingsContent(), when);
     if (Options && listSaved && settingsSaved &&
         ListFile->Writes() + SettingsFile->Writes() != writes)
@@ -250,7 +260,7 @@ bool SaveChangedDataFiles() {
         BeforeDataSave();
     StoreOwnSettings();
     const bool listAndSettingsSaved = SaveListAndSettings(TSaveWhen::Changed);
-    const bool categoriesSaved = CategoriesFile->Save(CategoryList->FormatText());
+    const bool categoriesSaved = SaveWithUids(*CategoriesFile, *CategoryList, TSaveWhen::Changed);
     return SaveOptions() && listAndSettingsSaved && categoriesSaved;
 }
 
@@ -265,7 +275,7 @@ bool SaveAndFreeGlobals(bool write) {
     delete Settings;
     Settings = nullptr;
     if (write)
-        ok = CategoriesFile->Save(CategoryList->FormatText(), TSaveWhen::ChangedOrMissing) && ok;
+        ok = SaveWithUids(*CategoriesFile, *CategoryList, TSaveWhen::ChangedOrMissing) && ok;
     delete CategoryList;
     CategoryList = nullptr;
     if (write)

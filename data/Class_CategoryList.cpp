@@ -1,4 +1,5 @@
 #include "data/Class_CategoryList.h"
+#include "data/Uid.h"
 
 #include <algorithm>
 
@@ -7,6 +8,7 @@ namespace {
 enum Tag { Fd, Parid, Id, Shw, Esc, TagCount };
 const std::string_view Tags[TagCount] = {"fd", "parid", "id", "shw", EscapeTag};
 constexpr int LineTagCount = Esc;
+const std::string_view UidTag[1] = {"uid"};
 
 } // namespace
 
@@ -24,6 +26,13 @@ TRecord* TCategoryList::ParseLine(std::string_view line) const {
     category->ParentID = TextToInt(scan.Value(Parid));
     category->ID = TextToInt(scan.Value(Id));
     category->Shown = scan.Value(Shw) == "1";
+    if (const size_t end = scan.FieldsEnd(); end < line.size()) {
+        std::string_view uid[1];
+        SplitExtraFields(line.substr(end), UidTag, 1, uid, category->Extra);
+        if (NeedsEscape(category->Extra, Tags, TagCount))
+            category->Extra.clear();
+        category->Uid = ReadExtraText(uid[0]);
+    }
     return category;
 }
 
@@ -42,6 +51,9 @@ void TCategoryList::FormatLine(const TRecord* record, std::string& out) const {
     AppendBoolTag(out, Tags[Shw], category->Shown);
     if (escape)
         AppendTag(out, EscapeTag, "1");
+    if (!category->Uid.empty())
+        AppendExtraText(out, UidTag[0], category->Uid);
+    out += category->Extra;
 }
 
 std::string TCategoryList::CategoryPath(int id) const {
@@ -70,6 +82,17 @@ void TCategoryList::ListNames(std::vector<std::string>& names) const {
     names.reserve(static_cast<size_t>(Count()));
     for (int i = 0; i < Count(); ++i)
         names.push_back(CategoryAt(i)->Name);
+}
+
+bool GiveMissingUids(TCategoryList& list) {
+    bool given = false;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (TCategoryItem* category = list.CategoryAt(i); category->Uid.empty()) {
+            category->Uid = NewUid();
+            given = true;
+        }
+    }
+    return given;
 }
 
 bool IsCategoryLine(std::string_view line) {

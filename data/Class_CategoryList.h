@@ -37,5 +37,8 @@ public:
     void ListNames(std::vector<std::string>& names) const;
 };
 
+// Gives every category without a uid a new one; whether any got one.
+bool GiveMissingUids(TCategoryList& list);
+
 // Whether a line holds at least one field of a category (both its markers).
 bool IsCategoryLine(std::string_view line);

@@ -438,6 +438,62 @@ bool TTagScanner::Has(int tag) const {
     return FOpen[tag] != std::string_view::npos && FClose[tag] != std::string_view::npos;
 }
 
+size_t TTagScanner::FieldsEnd() const {
+    size_t end = 0;
+    for (int t = 0; t < FCount; ++t)
+        if (Has(t) && FClose[t] > FOpen[t])
+            end = std::max(end, End(t));
+    return std::min(end, FLine.size());
+}
+
+void SplitExtraFields(std::string_view tail, const std::string_view* tags, int count,
+                      std::string_view* values, std::string& rest) {
+    rest.clear();
+    TTagScanner scan(tags, count);
+    scan.Scan(tail);
+    // The spans of the known fields, in line order; the text between them is
+    // the rest. A span that starts inside an earlier one is not a field.
+    std::pair<size_t, size_t> spans[16];
+    int found = 0;
+    for (int t = 0; t < count; ++t) {
+        values[t] = {};
+        if (!scan.Has(t))
+            continue;
+        if (scan.End(t) < scan.Start(t) + 2 * tags[t].size() + 5)
+            continue; // the closing marker comes first
+        values[t] = scan.Value(t);
+        spans[found++] = {scan.Start(t), scan.End(t)};
+    }
+    std::sort(spans, spans + found);
+    size_t at = 0;
+    for (int i = 0; i < found; ++i) {
+        if (spans[i].first < at)
+            continue;
+        rest.append(tail.substr(at, spans[i].first - at));
+        at = spans[i].second;
+    }
+    if (at < tail.size())
+        rest.append(tail.substr(at));
+    // A second marker of a known field is no newer version's field; kept, it
+    // could take the first one's place at the next read.
+    if (NeedsEscape(rest, tags, count))
+        rest.clear();
+}
+
+void AppendExtraText(std::string& out, std::string_view tag, std::string_view value) {
+    out += '<';
+    out += tag;
+    out += '>';
+    AppendEscaped(out, value);
+    out += "</";
+    out += tag;
+    out += '>';
+}
+
+std::string ReadExtraText(std::string_view value) {
+    return Unescape(value);
+}
+
 std::string_view TTagScanner::Value(int tag) const {
     if (!Has(tag))
         return {};

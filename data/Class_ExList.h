@@ -119,6 +119,12 @@ public:
     void Scan(std::string_view line);
     std::string_view Value(int tag) const; // empty when missing
     bool Has(int tag) const;
+    // Where the last of the found fields ends (0 when none was found): the
+    // fields of a newer version follow there.
+    size_t FieldsEnd() const;
+    // Where a found field starts and where its closing marker ends.
+    size_t Start(int tag) const { return FOpen[tag]; }
+    size_t End(int tag) const { return FClose[tag] + FTags[tag].size() + 3; }
 
 private:
     const std::string_view* FTags;
@@ -127,6 +133,18 @@ private:
     size_t FOpen[16];
     size_t FClose[16];
 };
+
+// The fields after a record's own (`tail`, from FieldsEnd): the values of
+// `tags` (first occurrence; empty when missing) go to `values`, everything
+// else stays as written in `rest`, so a newer version's fields survive;
+// a rest that holds a marker of `tags` is dropped. The caller drops one that
+// holds a marker of the record's own fields the same way.
+void SplitExtraFields(std::string_view tail, const std::string_view* tags, int count,
+                      std::string_view* values, std::string& rest);
+// Appends an extra text field, percent-escaped like a title (an ordinary
+// value is written as it is); ReadExtraText undoes it.
+void AppendExtraText(std::string& out, std::string_view tag, std::string_view value);
+std::string ReadExtraText(std::string_view value);
 
 // Whether a line holds both markers of at least one of `tags`.
 bool HoldsAnyTag(std::string_view line, const std::string_view* tags, int count);

@@ -1,4 +1,5 @@
 #include "data/Class_ToDoList.h"
+#include "data/Uid.h"
 
 namespace {
 
@@ -7,6 +8,17 @@ const std::string_view Tags[TagCount] = {"id",  "Ttl", "categ", "prio",    "prog
                                          "edt", "hl",  "deadl", "hasdead", "expa", EscapeTag};
 // The tags whose markers a title must not hold to be written as it is.
 constexpr int LineTagCount = Esc;
+
+// Fields after the original ones (see TToDoItem).
+enum ExtraTag { XUid, XRem, XRemDone, XRec, ExtraTagCount };
+const std::string_view ExtraTags[ExtraTagCount] = {"uid", "rem", "remdone", "rec"};
+
+int ReadRem(std::string_view text) {
+    const int value = TextToInt(text);
+    if (value < -1 || (value == 0 && text != "0"))
+        return TToDoItem::RemDefault;
+    return value;
+}
 
 } // namespace
 
@@ -30,6 +42,17 @@ TRecord* TToDoList::ParseLine(std::string_view line) const {
     item->Deadline = TextToFloat(scan.Value(Deadl));
     item->HasDeadline = scan.Value(Hasdead) == "1";
     item->Expanded = scan.Value(Expa) == "1";
+    if (const size_t end = scan.FieldsEnd(); end < line.size()) {
+        std::string_view extra[ExtraTagCount];
+        SplitExtraFields(line.substr(end), ExtraTags, ExtraTagCount, extra, item->Extra);
+        if (NeedsEscape(item->Extra, Tags, TagCount))
+            item->Extra.clear();
+        item->Uid = ReadExtraText(extra[XUid]);
+        if (!extra[XRem].empty())
+            item->Rem = ReadRem(extra[XRem]);
+        item->RemDone = TextToFloat(extra[XRemDone]);
+        item->Rec = ReadExtraText(extra[XRec]);
+    }
     return item;
 }
 
@@ -55,6 +78,26 @@ void TToDoList::FormatLine(const TRecord* record, std::string& out) const {
     AppendBoolTag(out, Tags[Expa], item->Expanded);
     if (escape)
         AppendTag(out, EscapeTag, "1");
+    if (!item->Uid.empty())
+        AppendExtraText(out, ExtraTags[XUid], item->Uid);
+    if (item->Rem != TToDoItem::RemDefault)
+        AppendIntTag(out, ExtraTags[XRem], item->Rem);
+    if (item->RemDone != 0)
+        AppendFloatTag(out, ExtraTags[XRemDone], item->RemDone);
+    if (!item->Rec.empty())
+        AppendExtraText(out, ExtraTags[XRec], item->Rec);
+    out += item->Extra;
+}
+
+bool GiveMissingUids(TToDoList& list) {
+    bool given = false;
+    for (int i = 0; i < list.Count(); ++i) {
+        if (TToDoItem* item = list.ItemAt(i); item->Uid.empty()) {
+            item->Uid = NewUid();
+            given = true;
+        }
+    }
+    return given;
 }
 
 const char* PriorityToText(int value) {

@@ -42,6 +42,9 @@ public:
     TToDoItem* FindItem(int id) const { return static_cast<TToDoItem*>(FindByID(id)); }
 };
 
+// Gives every item without a uid a new one; whether any got one.
+bool GiveMissingUids(TToDoList& list);
+
 // The word for a priority value.
 const char* PriorityToText(int value);
 

@@ -62,7 +62,7 @@ bool TDataFile::KeepPartlyReadFile() {
     return true;
 }
 
-bool TDataFile::Save(std::string_view content, TSaveWhen when) {
+bool TDataFile::Save(std::string_view content, TSaveWhen when, const TRemake& remake) {
     if (FProtected)
         return true;
     const bool atEnd = when == TSaveWhen::ChangedOrMissing;
@@ -85,6 +85,9 @@ bool TDataFile::Save(std::string_view content, TSaveWhen when) {
     }
     if (WillKeep() && !KeepPartlyReadFile())
         return false;
+    std::string remade;
+    if (remake && remake(remade))
+        content = remade;
     std::string error;
     if (!WriteFileAtomic(FPath, content, &error)) {
         if (atEnd || error != FLastError)

@@ -49,7 +49,13 @@ public:
 
     // Writes `content` unless the disk holds it already. Without a baseline
     // the disk is read to compare. False when it could not be written.
-    bool Save(std::string_view content, TSaveWhen when = TSaveWhen::Changed);
+    // `remake`, once a write is certain, may put other content in its
+    // argument and return true to have that written instead (records read
+    // without a uid get theirs then, so an unchanged file is never rewritten
+    // for them).
+    using TRemake = std::function<bool(std::string& content)>;
+    bool Save(std::string_view content, TSaveWhen when = TSaveWhen::Changed,
+              const TRemake& remake = {});
 
 private:
     bool KeepPartlyReadFile();

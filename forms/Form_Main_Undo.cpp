@@ -118,7 +118,12 @@ void TFrmMain::ApplyItemPlace(TToDoItem* item, const TItemPlace& place) {
             ToDoList->Delete(stored);
         return;
     }
+    // The uid names the record, not a state of it: one given by a save since
+    // the step was taken stays.
+    std::string uid = std::move(item->Uid);
     *item = *place.Fields;
+    if (!uid.empty())
+        item->Uid = std::move(uid);
     if (stored != place.Stored) {
         if (stored >= 0)
             ToDoList->Delete(stored);

@@ -1,7 +1,9 @@
 #include "model/ListExchange.h"
+
 #include "data/ExchangeFile.h"
 #include "model/ListFilter.h"
 
+#include <unordered_set>
 #include <vector>
 
 void TakeLoadedItems(TToDoList& loaded, bool append, TToDoList& all, TToDoList& cur,
@@ -12,10 +14,18 @@ void TakeLoadedItems(TToDoList& loaded, bool append, TToDoList& all, TToDoList& 
     }
     const std::vector<int> ids = NextFreeIDs(all, loaded.Count());
     all.Reserve(all.Count() + loaded.Count());
+    // A uid names one item: an appended copy of an item already in the list
+    // (or a file that holds one twice) gets a new one when it is next saved.
+    std::unordered_set<std::string> uids;
+    for (int i = 0; i < all.Count(); ++i)
+        if (!all.ItemAt(i)->Uid.empty())
+            uids.insert(all.ItemAt(i)->Uid);
     std::vector<TRecord*> records = loaded.ReleaseAll();
     for (size_t i = 0; i < records.size(); ++i) {
         auto* item = static_cast<TToDoItem*>(records[i]);
         item->ID = ids[i];
+        if (!item->Uid.empty() && !uids.insert(item->Uid).second)
+            item->Uid.clear();
         all.Add(item);
         if (IsItemCategoryShown(*item, settings, categories))
             cur.Add(item);

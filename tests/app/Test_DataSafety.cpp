@@ -2,6 +2,7 @@
 // middle of its saves, and a full disk. Every data file must always be the
 // whole old or the whole new version, and the next start must load it.
 #include "data/Class_Settings.h"
+#include "tests/support/DataText.h"
 #include "tests/support/ProgramRunner.h"
 
 #include <gtest/gtest.h>
@@ -44,7 +45,9 @@ const std::string SettingsText = "object TSettings\r\n  Left = 0\r\n  Top = 0\r\
 
 // Whether `file` is `old`, or `old` with only the first item's progress set by
 // a click: a torn or mixed file is neither.
-bool WholeVersion(const std::string& file, const std::string& old) {
+bool WholeVersion(std::string file, std::string old) {
+    file = WithoutUids(std::move(file));
+    old = WithoutUids(std::move(old));
     if (file == old)
         return true;
     const size_t oldEnd = old.find("\r\n") + 2;

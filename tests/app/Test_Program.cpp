@@ -1,3 +1,4 @@
+#include "tests/support/DataText.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/XDisplay.h"
 
@@ -199,7 +200,7 @@ TEST_F(ProgramTest, ListWithANulIsCopiedBeforeItIsOverwritten) {
     WriteFile(data / "list.cfg", bytes);
     ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err"), 0);
     EXPECT_EQ(ReadFile(data / "list.cfg.bak"), bytes);
-    EXPECT_EQ(ReadFile(data / "list.cfg"), firstLine);
+    EXPECT_EQ(WithoutUids(ReadFile(data / "list.cfg")), firstLine);
     std::string err = ReadFile(tmp.Path / "err");
     EXPECT_NE(err.find((data / "list.cfg").string() + " holds a NUL byte"), std::string::npos)
         << err;
@@ -327,12 +328,12 @@ TEST_F(ProgramTest, SortedOrderSurvivesARestart) {
     // held in the list, item 1 kept its place.
     const std::string sortedList = item(2, 50) + item(1, 90) + item(3, 70) + item(0, 10);
     const std::string sortedIDs = "  CurListIDs.Strings = (\r\n    '3'\r\n    '2'\r\n    '0')\r\n";
-    EXPECT_EQ(ReadFile(data / "list.cfg"), sortedList);
+    EXPECT_EQ(WithoutUids(ReadFile(data / "list.cfg")), sortedList);
     EXPECT_NE(ReadFile(data / "settings.cfg").find(sortedIDs), std::string::npos)
         << ReadFile(data / "settings.cfg");
     // The next start shows the same order and keeps it.
     ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err2"), 0) << ReadFile(tmp.Path / "err2");
-    EXPECT_EQ(ReadFile(data / "list.cfg"), sortedList);
+    EXPECT_EQ(WithoutUids(ReadFile(data / "list.cfg")), sortedList);
     EXPECT_NE(ReadFile(data / "settings.cfg").find(sortedIDs), std::string::npos);
 }
 

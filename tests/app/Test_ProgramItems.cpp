@@ -1,5 +1,6 @@
 // The item commands in the built program, driven with the mouse and keyboard
 // on a private X server.
+#include "tests/support/DataText.h"
 #include "tests/support/ProgramRunner.h"
 #include "tests/support/XDisplay.h"
 
@@ -110,7 +111,8 @@ TEST_F(ProgramItemsTest, AnAddedItemIsInTheFileSecondsLaterEvenIfTheProgramIsKil
                          0),
               0u)
         << list;
-    EXPECT_NE(list.find("<hasdead>1</hasdead><expa>1</expa>\r\n"), std::string::npos) << list;
+    EXPECT_NE(WithoutUids(list).find("<hasdead>1</hasdead><expa>1</expa>\r\n"), std::string::npos)
+        << list;
 }
 
 // The autosave is armed by the change itself: an Enter pressed after a pause,
@@ -205,12 +207,17 @@ TEST_F(ProgramItemsTest, ADeleteUndoneWithCtrlZIsBackInTheFile) {
         ASSERT_TRUE(display.XDoTool("windowfocus --sync " + main));
         ASSERT_TRUE(display.XDoTool("key ctrl+z"));
         // Saved by the autosave; then killed outright.
-        EXPECT_TRUE(WaitFor([&] { return ReadFile(data / "list.cfg") == first + second; },
-                            std::chrono::seconds(6)))
+        EXPECT_TRUE(
+            WaitFor([&] { return WithoutUids(ReadFile(data / "list.cfg")) == first + second; },
+                    std::chrono::seconds(6)))
             << ReadFile(data / "list.cfg") << ReadFile(tmp.Path / "err");
         ASSERT_TRUE(program.Running());
     } // SIGKILL
-    EXPECT_EQ(ReadFile(data / "list.cfg"), first + second);
+    EXPECT_EQ(WithoutUids(ReadFile(data / "list.cfg")), first + second);
+    // The first change gave the items read without a uid one each.
+    const std::string saved = ReadFile(data / "list.cfg");
+    EXPECT_EQ(saved.find("</expa><uid>"), saved.find("</expa>"));
+    EXPECT_EQ(saved.rfind("</expa><uid>"), saved.rfind("</expa>"));
 }
 
 } // namespace

@@ -33,6 +33,21 @@ TEST(CategoryListFormat, ExampleLineIsWrittenAndRead) {
     EXPECT_TRUE(back.CategoryAt(0)->Shown);
 }
 
+TEST(CategoryListFormat, TheUidAndANewerVersionsFieldsAreKept) {
+    const std::string line = "<fd>Work</fd><parid>-1</parid><id>0</id><shw>1</shw>";
+    TCategoryList list;
+    list.ParseText(line + "<colour>red</colour><uid>c-1</uid>\r\n");
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.CategoryAt(0)->Name, "Work");
+    EXPECT_EQ(list.CategoryAt(0)->Uid, "c-1");
+    EXPECT_EQ(list.CategoryAt(0)->Extra, "<colour>red</colour>");
+    EXPECT_EQ(list.FormatText(), line + "<uid>c-1</uid><colour>red</colour>\r\n");
+    EXPECT_FALSE(GiveMissingUids(list));
+    list.CategoryAt(0)->Uid.clear();
+    EXPECT_TRUE(GiveMissingUids(list));
+    EXPECT_EQ(list.CategoryAt(0)->Uid.size(), 36u);
+}
+
 TEST(CategoryListFormat, MissingTagsGiveDefaultsAndMarkersInNamesSurvive) {
     TCategoryList list;
     list.ParseText("<id>4</id>\r\n");

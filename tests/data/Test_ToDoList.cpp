@@ -122,6 +122,79 @@ TEST(ToDoListFormat, TitlesWithMarkersOrLineBreaksSurviveAndPlainOnesStayPlain) 
     }
 }
 
+TEST(ToDoListFormat, ExtraFieldsAreReadAfterTheOriginalOnesAndUnknownOnesKept) {
+    const std::string uid = "0f8fad5b-d9cb-469f-a165-70867728950e";
+    struct Case {
+        std::string tail;    // after the example line
+        std::string written; // the tail as written back
+        std::string uid, rec, extra;
+        int rem;
+        double remDone;
+    };
+    const Case cases[] = {
+        {"", "", "", "", "", TToDoItem::RemDefault, 0},
+        {"<uid>" + uid +
+             "</uid><rem>15</rem><remdone>45000.5</remdone><rec>FREQ=WEEKLY;BYDAY=MO</rec>",
+         "<uid>" + uid +
+             "</uid><rem>15</rem><remdone>45000.5</remdone><rec>FREQ=WEEKLY;BYDAY=MO</rec>",
+         uid, "FREQ=WEEKLY;BYDAY=MO", "", 15, 45000.5},
+        // A newer version's fields survive, after ours.
+        {"<snooze>3</snooze><uid>u-1</uid> <x/>", "<uid>u-1</uid><snooze>3</snooze> <x/>", "u-1",
+         "", "<snooze>3</snooze> <x/>", TToDoItem::RemDefault, 0},
+        {"<rem>-1</rem>", "<rem>-1</rem>", "", "", "", -1, 0},
+        {"<rem>0</rem>", "<rem>0</rem>", "", "", "", 0, 0},
+        {"<rem>soon</rem>", "", "", "", "", TToDoItem::RemDefault, 0},
+        {"<rem>-7</rem>", "", "", "", "", TToDoItem::RemDefault, 0},
+        // Markers and line breaks in a rule are escaped like a title's.
+        {"<rec>a%3Cb%3E%0Ac%25</rec>", "<rec>a%3Cb%3E%0Ac%25</rec>", "", "a<b>\nc%", "",
+         TToDoItem::RemDefault, 0},
+    };
+    for (const Case& c : cases) {
+        TToDoList list;
+        list.ParseText(ExampleLine + c.tail + "\r\n");
+        ASSERT_EQ(list.Count(), 1) << c.tail;
+        const TToDoItem& item = *list.ItemAt(0);
+        EXPECT_EQ(item.Title, "My item title") << c.tail;
+        EXPECT_TRUE(item.Expanded) << c.tail;
+        EXPECT_EQ(item.Uid, c.uid) << c.tail;
+        EXPECT_EQ(item.Rec, c.rec) << c.tail;
+        EXPECT_EQ(item.Extra, c.extra) << c.tail;
+        EXPECT_EQ(item.Rem, c.rem) << c.tail;
+        EXPECT_DOUBLE_EQ(item.RemDone, c.remDone) << c.tail;
+        const std::string written = list.FormatText();
+        EXPECT_EQ(written, ExampleLine + c.written + "\r\n") << c.tail;
+        TToDoList again;
+        again.ParseText(written);
+        EXPECT_EQ(again.FormatText(), written) << c.tail;
+    }
+}
+
+TEST(ToDoListFormat, MarkersOfExtraFieldsInATitleStayInTheTitle) {
+    const std::string line =
+        "<id>1</id><Ttl>see <uid>x</uid> and <rec>y</rec></Ttl><categ>0</categ>"
+        "<prio>0</prio><prog>0</prog><crt>0</crt><edt>0</edt><hl>0</hl>"
+        "<deadl>0</deadl><hasdead>0</hasdead><expa>0</expa>\r\n";
+    TToDoList list;
+    list.ParseText(line);
+    ASSERT_EQ(list.Count(), 1);
+    EXPECT_EQ(list.ItemAt(0)->Title, "see <uid>x</uid> and <rec>y</rec>");
+    EXPECT_EQ(list.ItemAt(0)->Uid, "");
+    EXPECT_EQ(list.ItemAt(0)->Rec, "");
+    EXPECT_EQ(list.FormatText(), line);
+}
+
+TEST(ToDoListUids, GiveMissingUidsKeepsThoseThereAndMakesDistinctOnes) {
+    TToDoList list;
+    for (int i = 0; i < 3; ++i)
+        list.Add(new TToDoItem);
+    list.ItemAt(1)->Uid = "kept";
+    EXPECT_TRUE(GiveMissingUids(list));
+    EXPECT_EQ(list.ItemAt(1)->Uid, "kept");
+    EXPECT_EQ(list.ItemAt(0)->Uid.size(), 36u);
+    EXPECT_NE(list.ItemAt(0)->Uid, list.ItemAt(2)->Uid);
+    EXPECT_FALSE(GiveMissingUids(list));
+}
+
 TEST(ToDoListFormat, PriorityWords) {
     const std::pair<int, const char*> cases[] = {
         {0, "very low"},   {20, "very low"},   {21, "low"},       {40, "low"},

@@ -8,6 +8,7 @@
 #include "tests/mock/NullFileDialogs.h"
 #include "tests/mock/NullTrayIcon.h"
 #include "tests/support/Builders.h"
+#include "tests/support/DataText.h"
 #include "tests/support/DialogTestKit.h"
 #include "tests/support/GlobalData.h"
 #include "ui_Form_Msg.h"
@@ -421,7 +422,7 @@ private slots:
         FFiles.Answers << Path("all.sav");
         form->PopLoadList->trigger();
         QVERIFY(boxes.Kinds.isEmpty());
-        QCOMPARE(ToDoList->FormatText(), expected.FormatText());
+        QCOMPARE(WithoutUids(ToDoList->FormatText()), WithoutUids(expected.FormatText()));
 
         FFiles.Answers << Path("copy of list.cfg");
         form->PopAppendList->trigger();

@@ -7,6 +7,7 @@
 #include "tests/mock/NullAutoStart.h"
 #include "tests/mock/NullTrayIcon.h"
 #include "tests/support/Builders.h"
+#include "tests/support/DataText.h"
 #include "tests/support/DialogTestKit.h"
 #include "tests/support/GlobalData.h"
 #include "widgets/Class_ItemsPanel.h"
@@ -53,12 +54,8 @@ QByteArray FileBytes(const std::string& path) {
 
 // Everything a step may touch, as one text: a difference shows in the failure.
 QByteArray State(TFrmMain& form) {
-    QByteArray state = "items:\n" + QByteArray::fromStdString(ToDoList->FormatText());
-    state += "objects and uids:";
-    for (int i = 0; i < ToDoList->Count(); ++i)
-        state += " " + QByteArray::number(reinterpret_cast<quintptr>(ToDoList->ItemAt(i)), 16) +
-                 "=" + QByteArray::fromStdString(ToDoList->ItemAt(i)->Uid);
-    state += "\ncategories:\n" + QByteArray::fromStdString(CategoryList->FormatText());
+    QByteArray state = "items:\n" + QByteArray::fromStdString(WithoutUids(ToDoList->FormatText()));
+    state += "\ncategories:\n" + QByteArray::fromStdString(WithoutUids(CategoryList->FormatText()));
     state += "show uncategorised: " + QByteArray::number(Settings->ShowUncateged);
     state += "\ncurrent list:";
     for (int i = 0; i < form.CurList->Count(); ++i)
@@ -73,7 +70,14 @@ QByteArray State(TFrmMain& form) {
     if (!SaveChangedDataFiles())
         state += "\nsave failed";
     for (const char* name : {"list.cfg", "categories.cfg", "settings.cfg"})
-        state += QByteArray("\n") + name + ":\n" + FileBytes(DataDir + name);
+        state += QByteArray("\n") + name + ":\n" +
+                 QByteArray::fromStdString(WithoutUids(FileBytes(DataDir + name).toStdString()));
+    // The save gave the items read without a uid theirs: undo and redo keep
+    // the very records, with them.
+    state += "\nobjects and uids:";
+    for (int i = 0; i < ToDoList->Count(); ++i)
+        state += " " + QByteArray::number(reinterpret_cast<quintptr>(ToDoList->ItemAt(i)), 16) +
+                 "=" + QByteArray::fromStdString(ToDoList->ItemAt(i)->Uid);
     return state;
 }
 

@@ -70,6 +70,24 @@ TEST_F(TakeLoaded, AppendGivesTheLowestFreeIdentifiersAndShowsOnlyShownCategorie
     EXPECT_EQ(Loaded.Count(), 0);
 }
 
+TEST_F(TakeLoaded, AnAppendedCopyOfAnItemHereLosesItsUidAndALoadKeepsThem) {
+    All.ItemAt(0)->Uid = "u-old";
+    Loaded.ItemAt(0)->Uid = "u-old"; // the same item, saved and appended back
+    Loaded.ItemAt(1)->Uid = "u-new";
+    Loaded.ItemAt(2)->Uid = "u-new"; // twice in one file
+    TakeLoadedItems(Loaded, true, All, Cur, Settings, Categories);
+    EXPECT_EQ(All.ItemAt(0)->Uid, "u-old");
+    EXPECT_EQ(All.ItemAt(3)->Uid, "");
+    EXPECT_EQ(All.ItemAt(4)->Uid, "u-new");
+    EXPECT_EQ(All.ItemAt(5)->Uid, "");
+
+    TToDoList again;
+    again.Add(NewItem(0, "again", -1));
+    again.ItemAt(0)->Uid = "u-old";
+    TakeLoadedItems(again, false, All, Cur, Settings, Categories);
+    EXPECT_EQ(All.ItemAt(0)->Uid, "u-old");
+}
+
 TEST_F(TakeLoaded, LoadReplacesEveryItemAndNumbersFromZero) {
     Settings.ShowUncateged = false;
     TakeLoadedItems(Loaded, false, All, Cur, Settings, Categories);
