@@ -15,6 +15,7 @@
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLineEdit>
 #include <QSlider>
 #include <QTest>
@@ -208,6 +209,62 @@ private slots:
         QCOMPARE(ToDoList->FindItem(3)->Progress, 100);
         QCOMPARE(ToDoList->Count(), 4);
         QCOMPARE(ToDoList->FindItem(3)->Rec, std::string("FREQ=DAILY;COUNT=3"));
+    }
+
+    void aRestartKeepsTheRulesAndMakesNothing() {
+        // A rule from elsewhere, with characters the file format escapes.
+        ToDoList->FindItem(3)->Rec = "FREQ=MONTHLY;BYMONTHDAY=-1;X-NOTE=<a&b>;UNTIL=20271231";
+        {
+            auto form = Make();
+            ClickProgress(*form, 1, 0.999);
+            QCOMPARE(ToDoList->Count(), 5);
+        }
+        FData->Restart();
+        QCOMPARE(ToDoList->Count(), 5);
+        QCOMPARE(ToDoList->FindItem(4)->Rec, std::string("FREQ=WEEKLY"));
+        QCOMPARE(ToDoList->FindItem(4)->Deadline, Deadline + 1 + 7);
+        QCOMPARE(ToDoList->FindItem(1)->Rec, std::string());
+        QCOMPARE(ToDoList->FindItem(1)->Progress, 100);
+        QCOMPARE(ToDoList->FindItem(2)->Rec, std::string("FREQ=MONTHLY;X-FROM=DONE"));
+        QCOMPARE(ToDoList->FindItem(3)->Rec,
+                 std::string("FREQ=MONTHLY;BYMONTHDAY=-1;X-NOTE=<a&b>;UNTIL=20271231"));
+        // A start, a done item in the list and an overdue day make no copy.
+        FClock.Set(Noon + 40);
+        auto form = Make();
+        QCOMPARE(ToDoList->Count(), 5);
+        QCOMPARE(form->CurList->Count(), 5);
+        QCOMPARE(form->CurList->ItemAt(1)->ID, 4);
+    }
+
+    void aRuleTypedIntoTheFileIsKeptByteForByte() {
+        // Written by hand or by another program, in letters the program would
+        // not write itself: read, shown, saved back unchanged.
+        const QString path = QString::fromStdString(DataDir + "list.cfg");
+        SaveAndFreeGlobals(true);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QByteArray text = file.readAll();
+        file.close();
+        QVERIFY(text.contains("<rec>FREQ=WEEKLY</rec>"));
+        text.replace("<rec>FREQ=WEEKLY</rec>", "<rec>freq=weekly;INTERVAL=1</rec>");
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(text);
+        file.close();
+        FData->Reopen();
+        QCOMPARE(ToDoList->FindItem(1)->Rec, std::string("freq=weekly;INTERVAL=1"));
+        {
+            auto form = Make();
+            Edit([](Ui::TFrmItem& c) {
+                QCOMPARE(c.CmbRepeat->currentIndex(), 2); // every week on ...
+                c.LblEdtTitle->setText(QStringLiteral("Water the roses"));
+            });
+            form->EditItem(1, 1);
+        }
+        FData->Restart();
+        QCOMPARE(ToDoList->FindItem(1)->Title, std::string("Water the roses"));
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QVERIFY(again.readAll().contains("<rec>freq=weekly;INTERVAL=1</rec>"));
     }
 
     void anItemWithoutDeadlineDoesNotRepeat() {
