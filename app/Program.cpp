@@ -5,6 +5,7 @@
 #include "forms/Form_Main.h"
 #include "forms/Resources.h"
 #include "platform/AutoStart.h"
+#include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TrayIcon.h"
@@ -136,12 +137,11 @@ int RunProgram(int argc, char** argv) {
         // A login start must find the same data as this one.
         if (!cl.DataDir.empty())
             autoStart.SetArguments({"--data-dir", DataFolderOption()});
-        TMainWindowServices services;
-        services.Tray = &tray;
-        services.AutoStart = &autoStart;
-        services.ProgramPath = ProgramFilePath();
+        Services().Tray = &tray;
+        Services().AutoStart = &autoStart;
+        Services().ProgramPath = ProgramFilePath();
         TAutoSaver autoSaver;
-        auto* main = new TFrmMain(services);
+        auto* main = new TFrmMain;
         // Every change arms the autosave, also one confirmed by a key whose
         // release reaches no window.
         QObject::connect(main, &TFrmMain::DataChanged, &autoSaver, &TAutoSaver::Schedule);
@@ -158,6 +158,7 @@ int RunProgram(int argc, char** argv) {
         SetInstanceNotifyHandler(nullptr);
         SetBeforeDataSave(nullptr);
         delete main;
+        Services() = TServices(); // the tray and autostart end here
     }
     // A second start changed nothing, and writing back what it read could
     // overwrite what the running instance saved since.

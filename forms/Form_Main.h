@@ -47,21 +47,13 @@ THitArea HitTestEdges(int x, int y, int width, int height, bool rolledUp);
 // The window alpha (0..255) for an opacity in per cent, halves to even.
 int OpacityToAlpha(int opacity);
 
-// What the main window takes from the desktop; tests pass null versions.
-struct TMainWindowServices {
-    ITrayIcon* Tray = nullptr;
-    IAutoStart* AutoStart = nullptr;
-    const TClock* Clock = nullptr;
-    IFileDialogs* FileDialogs = nullptr; // none: the desktop's
-    std::string ProgramPath;
-};
-
 // The program's borderless note window with the current list.
 class TFrmMain : public QWidget, public IWindowBounds {
     Q_OBJECT
 public:
     // FormCreate: places the window, builds the current list and fills the column.
-    explicit TFrmMain(const TMainWindowServices& services, QWidget* parent = nullptr);
+    // The desktop services come from Services().
+    explicit TFrmMain(QWidget* parent = nullptr);
     // FormDestroy: stores the current list, the place and the autostart entry.
     ~TFrmMain() override;
 
@@ -285,7 +277,6 @@ private:
     // What the item texts are made from: the settings, categories and clock now.
     TItemTextContext TextContext() const;
 
-    TMainWindowServices FServices;
     QTimer FStripTimer;
     const void* FStripStep = nullptr; // the step the strip's link undoes
     bool FStripChangeSeen = false;
