@@ -186,6 +186,8 @@ private:
     }
 
     void SetCommand(TProgramCommand command, const std::string& option) {
+        if (option == FCommandOption)
+            return Fail("option " + option + " given twice");
         if (FCl.Command == TProgramCommand::List && command == TProgramCommand::List)
             return; // --list --count
         if (FCl.Command != TProgramCommand::Start)
@@ -227,8 +229,8 @@ private:
     TCommandLine FCl;
     std::string FCommandOption;
     std::vector<std::pair<std::string, TProgramCommand>> FModifiers;
-    bool FDataDirGiven = false, FTitleGiven = false, FPriorityGiven = false,
-         FFilterGiven = false, FFormatGiven = false;
+    bool FDataDirGiven = false, FTitleGiven = false, FPriorityGiven = false, FFilterGiven = false,
+         FFormatGiven = false;
 };
 
 // ---- dates ----
@@ -407,8 +409,9 @@ private:
         const std::string rest = Lower(FText.substr(FPos));
         const std::string am = localeTexts ? Lower(FLocale.TimeAMString) : "am";
         const std::string pm = localeTexts ? Lower(FLocale.TimePMString) : "pm";
-        for (const auto& [text, isPm] : {std::pair{am, 0}, std::pair{pm, 1}, std::pair{am.substr(0, 1), 0},
-                                         std::pair{pm.substr(0, 1), 1}})
+        for (const auto& [text, isPm] :
+             {std::pair{am, 0}, std::pair{pm, 1}, std::pair{am.substr(0, 1), 0},
+              std::pair{pm.substr(0, 1), 1}})
             if (!text.empty() && rest.rfind(text, 0) == 0) {
                 FPos += text.size();
                 FPm = isPm;
@@ -498,9 +501,11 @@ TCommandLine ParseCommandLine(int argc, const char* const* argv) {
 }
 
 bool ListFilterCode(std::string_view text, double today, int& code, std::string& error) {
-    static const std::pair<const char*, int> fixed[] = {
-        {"overdue", FilterOverdue},         {"today", 0}, {"tomorrow", 1},
-        {"no-deadline", FilterNoDeadline}, {"highlighted", FilterHighlighted}};
+    static const std::pair<const char*, int> fixed[] = {{"overdue", FilterOverdue},
+                                                        {"today", 0},
+                                                        {"tomorrow", 1},
+                                                        {"no-deadline", FilterNoDeadline},
+                                                        {"highlighted", FilterHighlighted}};
     for (const auto& [name, value] : fixed)
         if (text == name)
             return (code = value), true;
@@ -561,7 +566,8 @@ bool ParseWhen(std::string_view typed, double now, std::string_view datePattern,
     if (ok && !std::isnan(value) && value >= MinDateTime && value < MaxDateTime)
         return true;
     if (looksIso)
-        error = "'" + std::string(text) + "' is no date and time of the calendar (YYYY-MM-DD HH:MM)";
+        error =
+            "'" + std::string(text) + "' is no date and time of the calendar (YYYY-MM-DD HH:MM)";
     else
         error = "cannot read the date '" + std::string(text) +
                 "'; use YYYY-MM-DD[ HH:MM], today, tomorrow, a weekday, +Nd, +Nh or the date "
@@ -612,7 +618,8 @@ bool MakeRequestedItem(const TInstanceRequest& request, double now, const TSetti
         return false;
     }
     item.CategoryID = -1;
-    if (request.HasCategory && !FindCategoryByPath(categories, request.Category, item.CategoryID, error))
+    if (request.HasCategory &&
+        !FindCategoryByPath(categories, request.Category, item.CategoryID, error))
         return false;
     item.HasDeadline = false;
     item.Deadline = 0;

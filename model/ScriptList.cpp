@@ -2,8 +2,8 @@
 #include "model/ListFilter.h"
 
 #include <cmath>
-#include <cstdlib>
 #include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace {
