@@ -153,10 +153,10 @@ TEST_F(ProgramCommandsTest, CommandsReachTheRunningProgramAndWhatTheyAddIsSaved)
     const std::string u32Two("\x02\x00\x00\x00", 4);
     const std::string title = "\x02\x01\x05\x00\x00\x00Fake!";
     const std::string malformed[] = {
-        std::string("\x4B\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 12), // the old format
+        std::string("\x4B\x05\x00\x00\x00\x00\x00\x00\x00\x00\x00\x00", 12),     // the old format
         std::string("\x07\x00\x00\x00\x0C\x00\x00\x00", 8) + title + "\x00\x00", // version 7
-        u32Two + std::string("\xFF\xFF\xFF\x7F", 4) + title,                 // beyond the limit
-        u32Two + std::string("\x0C\x00\x00\x00", 4) + title + "\x05",        // a field cut short
+        u32Two + std::string("\xFF\xFF\xFF\x7F", 4) + title,                     // beyond the limit
+        u32Two + std::string("\x0C\x00\x00\x00", 4) + title + "\x05", // a field cut short
     };
     for (const std::string& bytes : malformed)
         // Closed or reset, never answered.

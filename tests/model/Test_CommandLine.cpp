@@ -57,8 +57,10 @@ TEST(CommandLine, ReadsEveryCommandAndItsOptionsInAnyOrder) {
              EXPECT_EQ(cl.Request.Title, "-5 degrees: fetch the plants in");
              EXPECT_EQ(cl.Request.Priority, -1);
          }},
-        {{"--new"}, [](const TCommandLine& cl) { EXPECT_EQ(cl.Request.Command, TInstanceCommand::New); }},
-        {{"--show"}, [](const TCommandLine& cl) { EXPECT_EQ(cl.Request.Command, TInstanceCommand::Show); }},
+        {{"--new"},
+         [](const TCommandLine& cl) { EXPECT_EQ(cl.Request.Command, TInstanceCommand::New); }},
+        {{"--show"},
+         [](const TCommandLine& cl) { EXPECT_EQ(cl.Request.Command, TInstanceCommand::Show); }},
         {{"--toggle"},
          [](const TCommandLine& cl) { EXPECT_EQ(cl.Request.Command, TInstanceCommand::Toggle); }},
         {{"--quit"}, [](const TCommandLine& cl) { EXPECT_EQ(cl.Command, TProgramCommand::Quit); }},
@@ -125,10 +127,14 @@ TEST(CommandLine, RefusesWhatCannotBeUsedAndSaysWhy) {
 TEST(CommandLine, FilterNamesGiveTheFilterMenusCodes) {
     const double tuesday = EncodeDate(2026, 12, 15);
     const std::pair<const char*, int> cases[] = {
-        {"overdue", FilterOverdue},         {"today", 0},
-        {"tomorrow", 1},                    {"week", DueByThisWeekCode(tuesday)},
-        {"next-week", DueByNextWeekCode(tuesday)}, {"no-deadline", FilterNoDeadline},
-        {"highlighted", FilterHighlighted}, {"due-by=-7", -7},
+        {"overdue", FilterOverdue},
+        {"today", 0},
+        {"tomorrow", 1},
+        {"week", DueByThisWeekCode(tuesday)},
+        {"next-week", DueByNextWeekCode(tuesday)},
+        {"no-deadline", FilterNoDeadline},
+        {"highlighted", FilterHighlighted},
+        {"due-by=-7", -7},
     };
     for (const auto& [text, expected] : cases) {
         int code = -99999;
@@ -260,7 +266,8 @@ TEST_F(CategoryPathTest, ARequestedItemIsMadeAsTheAddButtonStartsOneOrNotAtAll) 
     request.Category = "Home > Garden";
     TToDoItem item;
     std::string error;
-    ASSERT_TRUE(MakeRequestedItem(request, Now, settings, categories, TDateLocaleData(), item, error))
+    ASSERT_TRUE(
+        MakeRequestedItem(request, Now, settings, categories, TDateLocaleData(), item, error))
         << error;
     EXPECT_EQ(item.Title, "Cut the hedge");
     EXPECT_EQ(item.CategoryID, 2);
@@ -278,7 +285,8 @@ TEST_F(CategoryPathTest, ARequestedItemIsMadeAsTheAddButtonStartsOneOrNotAtAll) 
     request.Due = "12/24/2026";
     request.Priority = 0;
     request.Highlight = true;
-    ASSERT_TRUE(MakeRequestedItem(request, Now, settings, categories, TDateLocaleData(), item, error));
+    ASSERT_TRUE(
+        MakeRequestedItem(request, Now, settings, categories, TDateLocaleData(), item, error));
     EXPECT_EQ(item.CategoryID, -1);
     EXPECT_TRUE(item.HasDeadline);
     EXPECT_DOUBLE_EQ(item.Deadline, EncodeDateTime(2026, 12, 24, 14, 30));
@@ -286,7 +294,8 @@ TEST_F(CategoryPathTest, ARequestedItemIsMadeAsTheAddButtonStartsOneOrNotAtAll) 
     EXPECT_TRUE(item.Highlight);
 
     const std::pair<std::function<void(TInstanceRequest&)>, const char*> refusals[] = {
-        {[](TInstanceRequest& r) { r.Title = " \t "; }, "Please enter a title for this to-do item."},
+        {[](TInstanceRequest& r) { r.Title = " \t "; },
+         "Please enter a title for this to-do item."},
         {[](TInstanceRequest& r) { r.Due = "soon"; }, "cannot read the date 'soon'"},
         {[](TInstanceRequest& r) {
              r.HasCategory = true;
@@ -298,7 +307,8 @@ TEST_F(CategoryPathTest, ARequestedItemIsMadeAsTheAddButtonStartsOneOrNotAtAll) 
         TInstanceRequest bad = request;
         change(bad);
         error.clear();
-        EXPECT_FALSE(MakeRequestedItem(bad, Now, settings, categories, TDateLocaleData(), item, error));
+        EXPECT_FALSE(
+            MakeRequestedItem(bad, Now, settings, categories, TDateLocaleData(), item, error));
         EXPECT_NE(error.find(expected), std::string::npos) << error;
     }
 }
