@@ -1,6 +1,7 @@
 #include "app/Program.h"
 #include "app/AutoSaver.h"
 #include "common/Common.h"
+#include "data/FileIO.h"
 #include "data/FormatSettings.h"
 #include "forms/Form_Main.h"
 #include "forms/Resources.h"
@@ -23,8 +24,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 const char* UsageText() {
@@ -90,15 +93,36 @@ void PreferXcbOnWayland() {
 // so it is safe beside a running program; no window, no display.
 int PrintList(const TCommandLine& cl) {
     const std::string folder = FindDataDir(cl.DataDir);
+    // A count reads the items one at a time, a count of the current list
+    // while the settings are read; a list needs them all.
+    std::unique_ptr<TTextFileView> itemFile;
+    std::unique_ptr<TToDoList> items;
+    const bool currentListCount = cl.ListCount && cl.ListFilter.empty() && !cl.ListAll;
+    TItemTally tally;
+    std::thread tallying;
+    if (cl.ListCount) {
+        itemFile = std::make_unique<TTextFileView>(folder + "list.cfg");
+        if (currentListCount)
+            tallying = std::thread([&] { tally = TallyItems(itemFile->Text()); });
+    } else {
+        items = std::make_unique<TToDoList>(folder + "list.cfg");
+    }
     TSettings settings(folder + "settings.cfg");
-    TToDoList items(folder + "list.cfg");
     TCategoryList categories(folder + "categories.cfg");
-    for (const TExList* list : std::initializer_list<const TExList*>{&items, &categories})
-        if (list->LoadStatus() == TReadStatus::Unreadable) {
-            std::fprintf(stderr, "tickwell: cannot read %s: %s\n", list->FileName().c_str(),
-                         list->LoadError().c_str());
+    if (tallying.joinable())
+        tallying.join();
+    for (const auto& [status, name, error] :
+         {std::tuple{items ? items->LoadStatus() : itemFile->Status(), folder + "list.cfg",
+                     items ? items->LoadError() : itemFile->Error()},
+          std::tuple{categories.LoadStatus(), categories.FileName(), categories.LoadError()}})
+        if (status == TReadStatus::Unreadable) {
+            std::fprintf(stderr, "tickwell: cannot read %s: %s\n", name.c_str(), error.c_str());
             return 1;
         }
+    if (currentListCount) {
+        std::printf("%d\n", CountCurrentList(tally, settings, categories));
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
     TakeRegionalFormats();
     const TSystemClock clock;
     const TItemTextContext context{settings, categories, clock, [&settings](double value) {
@@ -111,18 +135,20 @@ int PrintList(const TCommandLine& cl) {
         std::string error;
         choice.Filtered = ListFilterCode(cl.ListFilter, clock.Today(), choice.FilterCode, error);
     }
-    TToDoList listed(std::string(), TOwnership::Refers);
-    ChooseListedItems(items, choice, context, listed);
     std::string out;
-    if (cl.ListCount)
-        out = std::to_string(listed.Count()) + "\n";
-    else if (cl.ListFormat == TListFormat::Json)
-        out = ListAsJson(listed, categories);
-    else
-        out = ExportListText(listed,
-                             cl.ListFormat == TListFormat::Markdown ? TExportFormat::Markdown
-                                                                    : TExportFormat::Text,
-                             context);
+    if (cl.ListCount) {
+        out = std::to_string(CountListedItems(itemFile->Text(), choice, context)) + "\n";
+    } else {
+        TToDoList listed(std::string(), TOwnership::Refers);
+        ChooseListedItems(*items, choice, context, listed);
+        if (cl.ListFormat == TListFormat::Json)
+            out = ListAsJson(listed, categories);
+        else
+            out = ExportListText(listed,
+                                 cl.ListFormat == TListFormat::Markdown ? TExportFormat::Markdown
+                                                                        : TExportFormat::Text,
+                                 context);
+    }
     std::fwrite(out.data(), 1, out.size(), stdout);
     return std::fflush(stdout) == 0 ? 0 : 1;
 }

@@ -3,7 +3,13 @@
 namespace {
 
 // Fields of an add, each a tag, a 4-byte length and the bytes.
-enum : std::uint8_t { TagTitle = 1, TagDue = 2, TagCategory = 3, TagPriority = 4, TagHighlight = 5 };
+enum : std::uint8_t {
+    TagTitle = 1,
+    TagDue = 2,
+    TagCategory = 3,
+    TagPriority = 4,
+    TagHighlight = 5
+};
 
 void PutU32(std::string& out, std::uint32_t v) {
     for (int i = 0; i < 4; ++i)
@@ -87,8 +93,7 @@ std::string EncodeInstanceReply(const TInstanceReply& reply) {
     return Frame(payload);
 }
 
-bool ReadInstanceHeader(std::string_view header, std::uint32_t& payloadLength,
-                        std::string& error) {
+bool ReadInstanceHeader(std::string_view header, std::uint32_t& payloadLength, std::string& error) {
     const std::uint32_t version = GetU32(header);
     if (version != InstanceProtocolVersion) {
         error = "unknown message version " + std::to_string(version);

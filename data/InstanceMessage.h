@@ -52,8 +52,7 @@ std::string EncodeInstanceReply(const TInstanceReply& reply);
 // The payload length a frame's header announces; false (with `error`) for a
 // header of another version or beyond the limit. `header` holds at least
 // InstanceHeaderSize bytes.
-bool ReadInstanceHeader(std::string_view header, std::uint32_t& payloadLength,
-                        std::string& error);
+bool ReadInstanceHeader(std::string_view header, std::uint32_t& payloadLength, std::string& error);
 
 // Read a whole frame. False, with the reason in `error`, for anything that is
 // not exactly one well-formed frame; `out` is then unspecified.

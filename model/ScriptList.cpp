@@ -1,10 +1,15 @@
 #include "model/ScriptList.h"
 #include "model/ListFilter.h"
 
+#include "data/SettingsText.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -83,6 +88,65 @@ void ChooseListedItems(const TToDoList& all, const TListChoice& choice,
     // The window's own rule for a current list stored for another item file.
     if (out.Count() * 2 < static_cast<int>(context.Settings.CurListIDs.size()))
         FilterItems(all, FilterAllItems, context, out);
+}
+
+int CountListedItems(std::string_view listText, const TListChoice& choice,
+                     const TItemTextContext& context) {
+    if (!choice.Filtered && !choice.EveryItem)
+        return CountCurrentList(TallyItems(listText), context.Settings, context.Categories);
+    const TFixedClock now(context.Clock.Now());
+    const TItemTextContext fixed{context.Settings, context.Categories, now, context.FormatDate};
+    std::unordered_map<int, bool> categoryShown;
+    int passing = 0;
+    TToDoList reader;
+    reader.ScanText(listText, [&](const TRecord& record) {
+        const auto& item = static_cast<const TToDoItem&>(record);
+        auto found = categoryShown.find(item.CategoryID);
+        if (found == categoryShown.end())
+            found = categoryShown
+                        .emplace(item.CategoryID,
+                                 IsItemCategoryShown(item, fixed.Settings, fixed.Categories))
+                        .first;
+        if ((choice.EveryItem || found->second) &&
+            (!choice.Filtered || ItemPassesFilter(item, choice.FilterCode, fixed)))
+            ++passing;
+    });
+    return passing;
+}
+
+TItemTally TallyItems(std::string_view listText) {
+    TItemTally tally;
+    TToDoList reader;
+    reader.ScanText(listText, [&tally](const TRecord& record) {
+        const auto& item = static_cast<const TToDoItem&>(record);
+        tally.SortedIDs.push_back(item.ID);
+        ++tally.PerCategory[item.CategoryID];
+    });
+    std::sort(tally.SortedIDs.begin(), tally.SortedIDs.end());
+    return tally;
+}
+
+int CountCurrentList(const TItemTally& tally, const TSettings& settings,
+                     const TCategoryList& categories) {
+    // As LoadCurList reads the stored identifiers, one line after the other.
+    int matched = 0;
+    for (const std::string& line : settings.CurListIDs) {
+        std::int32_t id = -1;
+        if (!ParseInt32(line, id))
+            id = -1;
+        matched += std::binary_search(tally.SortedIDs.begin(), tally.SortedIDs.end(), id);
+    }
+    if (matched * 2 >= static_cast<int>(settings.CurListIDs.size()))
+        return matched;
+    // The window's every item of a shown category instead.
+    int shown = 0;
+    TToDoItem probe;
+    for (const auto& [category, count] : tally.PerCategory) {
+        probe.CategoryID = category;
+        if (IsItemCategoryShown(probe, settings, categories))
+            shown += count;
+    }
+    return shown;
 }
 
 std::string IsoDateTime(double value) {

@@ -3,6 +3,9 @@
 #include "model/ListTexts.h"
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
 // What `tickwell --list` and `--count` print: the list without a window.
 
@@ -19,6 +22,22 @@ struct TListChoice {
 // menu makes them, of a shown category unless EveryItem.
 void ChooseListedItems(const TToDoList& all, const TListChoice& choice,
                        const TItemTextContext& context, TToDoList& out);
+
+// How many items ChooseListedItems gives for the item file's text
+// `listText`, read one item at a time: counting a long list holds no list.
+int CountListedItems(std::string_view listText, const TListChoice& choice,
+                     const TItemTextContext& context);
+
+// What counting the current list needs of the item file, which needs no
+// settings to read: so it can be read while the settings are.
+struct TItemTally {
+    std::vector<int> SortedIDs;
+    std::unordered_map<int, int> PerCategory; // items of each category identifier
+};
+TItemTally TallyItems(std::string_view listText);
+// CountListedItems for the current list (no filter, not every item).
+int CountCurrentList(const TItemTally& tally, const TSettings& settings,
+                     const TCategoryList& categories);
 
 // A local date-time as ISO 8601 with the local time zone's offset
 // ("2026-12-24T18:30:00+01:00"); empty for a value outside the calendar.

@@ -74,11 +74,12 @@ private slots:
         const QJsonArray shown = Json({"--list"});
         QCOMPARE(shown.size(), 2);
         const QJsonObject first = shown[0].toObject(), second = shown[1].toObject();
-        QCOMPARE(first.keys(), QStringList({"category", "created", "deadline", "edited",
-                                            "highlighted", "id", "priority", "progress", "title",
-                                            "uid"}));
+        QCOMPARE(first.keys(),
+                 QStringList({"category", "created", "deadline", "edited", "highlighted", "id",
+                              "priority", "progress", "title", "uid"}));
         QCOMPARE(first["id"].toInt(), 1);
-        QCOMPARE(first["title"].toString(), QString::fromUtf8("No deadline \xE6\x97\xA5\xE6\x9C\xAC"));
+        QCOMPARE(first["title"].toString(),
+                 QString::fromUtf8("No deadline \xE6\x97\xA5\xE6\x9C\xAC"));
         QVERIFY(first["category"].isNull());
         QVERIFY(first["deadline"].isNull());
         QVERIFY(first["uid"].isNull());
@@ -125,11 +126,13 @@ private slots:
         }
         QCOMPARE(Run({"--list"}, out), 0);
         QVERIFY2(out.rfind("No deadline \xE6\x97\xA5\xE6\x9C\xAC\n", 0) == 0, out.c_str());
-        QVERIFY2(out.find("\n\nCaf\xC3\xA9 \\ \"more\" \xE2\x98\x95\nDeadline: ") != std::string::npos,
+        QVERIFY2(out.find("\n\nCaf\xC3\xA9 \\ \"more\" \xE2\x98\x95\nDeadline: ") !=
+                     std::string::npos,
                  out.c_str());
         QCOMPARE(Run({"--list", "--format", "markdown", "--filter", "no-deadline"}, out), 0);
         QVERIFY2(out.rfind("- [ ] No deadline \xE6\x97\xA5\xE6\x9C\xAC\n", 0) == 0, out.c_str());
-        QCOMPARE(Run({"--list", "--all", "--format", "markdown", "--filter", "no-deadline"}, out), 0);
+        QCOMPARE(Run({"--list", "--all", "--format", "markdown", "--filter", "no-deadline"}, out),
+                 0);
         QVERIFY2(out.find("- [x] In the attic\n") != std::string::npos, out.c_str());
     }
 
