@@ -72,15 +72,16 @@ TEST_F(ScriptListTest, TheCountReadOneItemAtATimeIsTheLengthOfTheList) {
     const std::vector<std::vector<std::string>> currentLists = {
         {}, {"4", "1", "2"}, {"0", "70", "71"}, {"3", "3", "x", "1"}, {"0", "1", "2", "3", "4"}};
     std::vector<TListChoice> choices = {{}, {true, false, 0}};
-    for (int code : {FilterOverdue, FilterNoDeadline, FilterHighlighted, 0, 1, 7, -2, FilterAllItems})
+    for (int code :
+         {FilterOverdue, FilterNoDeadline, FilterHighlighted, 0, 1, 7, -2, FilterAllItems})
         for (bool every : {false, true})
             choices.push_back({every, true, code});
     for (const auto& ids : currentLists) {
         settings.CurListIDs = ids;
         for (const TListChoice& choice : choices)
             EXPECT_EQ(CountListedItems(text, choice, Context()), Chosen(choice))
-                << "current list of " << ids.size() << ", every " << choice.EveryItem
-                << ", filter " << (choice.Filtered ? choice.FilterCode : -1);
+                << "current list of " << ids.size() << ", every " << choice.EveryItem << ", filter "
+                << (choice.Filtered ? choice.FilterCode : -1);
     }
     settings.CurListIDs = {"3", "3", "x", "1"};
     EXPECT_EQ(CountListedItems(text, {}, Context()), 3); // the first item 3, twice
@@ -125,7 +126,8 @@ TEST(ScriptList, DatesAreLocalTimeWithTheZonesOffset) {
         GTEST_SKIP() << "runs in the zones named at the top";
     EXPECT_EQ(IsoDateTime(EncodeDateTime(2026, 12, 24, 18, 30, 5)),
               std::string("2026-12-24T18:30:05") + winter);
-    EXPECT_EQ(IsoDateTime(EncodeDateTime(2027, 7, 1, 0, 0)), std::string("2027-07-01T00:00:00") + summer);
+    EXPECT_EQ(IsoDateTime(EncodeDateTime(2027, 7, 1, 0, 0)),
+              std::string("2027-07-01T00:00:00") + summer);
     EXPECT_EQ(IsoDateTime(std::nan("")), "");
     EXPECT_EQ(IsoDateTime(MaxDateTime + 1), "");
 }
