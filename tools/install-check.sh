@@ -83,9 +83,7 @@ complete_words() { # the words typed so far, the last one being completed
 [ "$(complete_words tickwell --t)" = --toggle ] || fail "bash completion: $(complete_words tickwell --t)"
 [ "$(complete_words tickwell --add x --p)" = --priority ] || fail "bash completion after --add"
 [ "$(complete_words tickwell --list --format j)" = json ] || fail "bash completion of --format"
-if command -v zsh >/dev/null; then
-  zsh -n "$prefix/share/zsh/vendor-completions/_tickwell" || fail "the zsh completion does not parse"
-fi
+zsh -n "$prefix/share/zsh/vendor-completions/_tickwell" || fail "the zsh completion does not parse"
 run_installed "$prefix/bin" "$work/prefix-run"
 
 echo "== the Debian package"
