@@ -508,6 +508,8 @@ void TFrmMain::AfterFirstPaint() {
     }
     if (OnFirstPaint)
         std::exchange(OnFirstPaint, nullptr)();
+    for (auto& action : std::exchange(FAfterStart, {}))
+        action();
 }
 
 void TFrmMain::paintEvent(QPaintEvent*) {

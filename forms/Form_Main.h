@@ -3,6 +3,7 @@
 #include "data/Class_Settings.h"
 #include "data/Class_ToDoList.h"
 #include "data/DateTime.h"
+#include "data/InstanceMessage.h"
 #include "model/ListTexts.h"
 
 #include <QPoint>
@@ -109,7 +110,10 @@ public:
     void DeleteItem(int index, int id);
     // What the commands do once their dialog has been answered; `index` is the
     // item's panel, -1 when it has none.
-    void AddNewItem(TToDoItem* item); // takes the item over
+    // Takes the item over. A notice that it went to a hidden category waits
+    // for the event loop when `noticeLater` (no dialog inside a request).
+    void AddNewItem(TToDoItem* item, bool noticeLater = false);
+    void TellAddedToHiddenCategory(const std::string& path);
     void ShowEditedItem(int index, TToDoItem* item);
     void RemoveItem(int index, TToDoItem* item);
     // Takes the item off the current list and the column (panel `index`, -1
@@ -118,6 +122,12 @@ public:
     // Opens the category manager and brings the current list up to date.
     void SpdBtnCategClick();
     void InstanceNotify();
+    // A request of another start (Form_Main_Commands.cpp): answered at once;
+    // what it changes waits for the end of the start-up, so that the
+    // autosave sees it as a change.
+    TInstanceReply RunCommand(const TInstanceRequest& request);
+    void ShowFromCommand();
+    void ToggleFromCommand();
     // Filters and sorting (Form_Main_Filters.cpp). An entry's code or key is
     // its data().
     void FilterList(QAction* entry);
@@ -263,6 +273,9 @@ private:
     void AfterFirstPaint();
     bool FPainted = false;
     bool FAfterFirstPaintDone = false;
+    // Commands that came before the end of the start-up, in order.
+    std::vector<std::function<void()>> FAfterStart;
+    void WhenStarted(std::function<void()> action);
     void LayoutControls();
     void Relayout();
     void FitToScreen();

@@ -428,10 +428,11 @@ private slots:
         QStringList top;
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             top << tree->topLevelItem(i)->text(0);
-        QCOMPARE(top, QStringList({"Welcome", "Getting started", "The list window",
-                                   "Managing to-do items", "Filters and sorting", "Categories",
-                                   "Settings", "Import and export", "Where your list is kept",
-                                   "Keyboard and mouse"}));
+        QCOMPARE(top,
+                 QStringList({"Welcome", "Getting started", "The list window",
+                              "Managing to-do items", "Filters and sorting", "Categories",
+                              "Settings", "Import and export", "Where your list is kept",
+                              "Commands, scripts and desktop shortcuts", "Keyboard and mouse"}));
         QTreeWidgetItem* categories = ContentsItem(tree, "Categories");
         QVERIFY(categories);
         QRect rect = tree->visualItemRect(categories);
