@@ -1,10 +1,16 @@
 #include "app/Program.h"
 #include "app/AutoSaver.h"
 #include "common/Common.h"
+#include "data/FileIO.h"
 #include "data/FormatSettings.h"
 #include "forms/Form_Main.h"
 #include "forms/Resources.h"
+#include "model/ListExchange.h"
+#include "model/ListFilter.h"
+#include "model/ScriptList.h"
 #include "platform/AutoStart.h"
+#include "platform/LocaleData.h"
+#include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/TerminationSignals.h"
 #include "platform/TrayIcon.h"
@@ -18,43 +24,44 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-
-TCommandLine ParseCommandLine(int argc, char** argv) {
-    TCommandLine cl;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h") {
-            cl.Help = true;
-        } else if (arg == "--version") {
-            cl.Version = true;
-        } else if (arg == "--data-dir") {
-            if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-                cl.Error = "option --data-dir needs a folder";
-                return cl;
-            }
-            cl.DataDir = argv[++i];
-        } else if (arg.rfind("--data-dir=", 0) == 0) {
-            cl.DataDir = arg.substr(std::strlen("--data-dir="));
-            if (cl.DataDir.empty()) {
-                cl.Error = "option --data-dir needs a folder";
-                return cl;
-            }
-        } else {
-            cl.Error = "unknown option '" + arg + "'";
-            return cl;
-        }
-    }
-    return cl;
-}
+#include <fcntl.h>
+#include <memory>
+#include <sys/wait.h>
+#include <thread>
+#include <tuple>
+#include <unistd.h>
 
 const char* UsageText() {
-    return "Usage: tickwell [--data-dir DIR]\n"
+    return "Usage: tickwell [--data-dir DIR] [COMMAND]\n"
            "A to-do list that sits on the desktop like a note.\n"
            "\n"
            "  --data-dir DIR  keep list.cfg, settings.cfg and categories.cfg in DIR\n"
            "                  (created if missing) instead of the usual data folder\n"
            "  --help          show this help and exit\n"
-           "  --version       show the version and exit\n";
+           "  --version       show the version and exit\n"
+           "\n"
+           "Commands to the running Tickwell (started first when none runs):\n"
+           "  --add TITLE     add an item at the top of the list, with\n"
+           "    --due WHEN         deadline: YYYY-MM-DD[ HH:MM], today, tomorrow, a weekday,\n"
+           "                       +Nd, +Nh or the date format of the settings\n"
+           "    --category PATH    category as the item editor shows it: \"Home > Garden\"\n"
+           "    --priority 0-100   priority (default 50)\n"
+           "    --highlight        always highlight the item\n"
+           "  --new           show the note and open the editor for a new item\n"
+           "  --show          show the note (from the tray, rolled down)\n"
+           "  --toggle        show the note, or send it to the tray when it is shown\n"
+           "  --quit          end the running Tickwell; everything is saved\n"
+           "Exit status: 0 done, 2 refused (the reason on standard error), 1 no answer.\n"
+           "\n"
+           "The list, without a window (the files are only read):\n"
+           "  --list          print the list as the note shows it\n"
+           "  --count         print only the number of items\n"
+           "    --all              every item, hidden categories included, in file order\n"
+           "    --filter F         overdue, today, tomorrow, week, next-week,\n"
+           "                       no-deadline, highlighted or due-by=N\n"
+           "    --format F         text (default), markdown or json\n"
+           "\n"
+           "See 'man tickwell' for examples and for binding keys to these commands.\n";
 }
 
 namespace {
@@ -83,10 +90,151 @@ void PreferXcbOnWayland() {
         setenv("QT_QPA_PLATFORM", "xcb", 1);
 }
 
+// Prints the list --list asks for. Reads the three files and writes none,
+// so it is safe beside a running program; no window, no display.
+int PrintList(const TCommandLine& cl) {
+    const std::string folder = FindDataDir(cl.DataDir);
+    // A count reads the items one at a time, a count of the current list
+    // while the settings are read; a list needs them all.
+    std::unique_ptr<TTextFileView> itemFile;
+    std::unique_ptr<TToDoList> items;
+    const bool currentListCount = cl.ListCount && cl.ListFilter.empty() && !cl.ListAll;
+    TItemTally tally;
+    std::thread tallying;
+    if (cl.ListCount) {
+        itemFile = std::make_unique<TTextFileView>(folder + "list.cfg");
+        if (currentListCount)
+            tallying = std::thread([&] { tally = TallyItems(itemFile->Text()); });
+    } else {
+        items = std::make_unique<TToDoList>(folder + "list.cfg");
+    }
+    TSettings settings(folder + "settings.cfg");
+    TCategoryList categories(folder + "categories.cfg");
+    if (tallying.joinable())
+        tallying.join();
+    for (const auto& [status, name, error] :
+         {std::tuple{items ? items->LoadStatus() : itemFile->Status(), folder + "list.cfg",
+                     items ? items->LoadError() : itemFile->Error()},
+          std::tuple{categories.LoadStatus(), categories.FileName(), categories.LoadError()}})
+        if (status == TReadStatus::Unreadable) {
+            std::fprintf(stderr, "tickwell: cannot read %s: %s\n", name.c_str(), error.c_str());
+            return 1;
+        }
+    if (currentListCount) {
+        std::printf("%d\n", CountCurrentList(tally, settings, categories));
+        return std::fflush(stdout) == 0 ? 0 : 1;
+    }
+    TakeRegionalFormats();
+    const TSystemClock clock;
+    const TItemTextContext context{settings, categories, clock, [&settings](double value) {
+                                       return FormatDateTime(settings.DateTimeFormat, value,
+                                                             SystemDateLocaleData());
+                                   }};
+    TListChoice choice;
+    choice.EveryItem = cl.ListAll;
+    if (!cl.ListFilter.empty()) {
+        std::string error;
+        choice.Filtered = ListFilterCode(cl.ListFilter, clock.Today(), choice.FilterCode, error);
+    }
+    std::string out;
+    if (cl.ListCount) {
+        out = std::to_string(CountListedItems(itemFile->Text(), choice, context)) + "\n";
+    } else {
+        TToDoList listed(std::string(), TOwnership::Refers);
+        ChooseListedItems(*items, choice, context, listed);
+        if (cl.ListFormat == TListFormat::Json)
+            out = ListAsJson(listed, categories);
+        else
+            out = ExportListText(listed,
+                                 cl.ListFormat == TListFormat::Markdown ? TExportFormat::Markdown
+                                                                        : TExportFormat::Text,
+                                 context);
+    }
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
+// Starts the program for a command when none runs: detached, so that the
+// caller ends with the command's answer. Its output goes to the terminal, if
+// the caller has one, and never into the caller's pipes.
+pid_t StartDetached(const TCommandLine& cl) {
+    const std::string program = ProgramFilePath();
+    std::vector<std::string> args{program};
+    if (!cl.DataDir.empty()) {
+        args.push_back("--data-dir");
+        args.push_back(FindDataDir(cl.DataDir));
+    }
+    const bool terminal = isatty(2);
+    const pid_t pid = fork();
+    if (pid != 0)
+        return pid;
+    setsid();
+    const int quiet = open("/dev/null", O_RDWR | O_CLOEXEC);
+    if (quiet >= 0) {
+        dup2(quiet, 0);
+        dup2(quiet, 1);
+        if (!terminal)
+            dup2(quiet, 2);
+    }
+    std::vector<char*> argv;
+    for (std::string& a : args)
+        argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execv(program.c_str(), argv.data());
+    _exit(127);
+}
+
+// Carries out a command through the running program, starting one first
+// when none runs (but not to end it).
+int SendCommand(const TCommandLine& cl) {
+    TInstanceReply reply;
+    TReach reach = SendToRunningInstance(cl.Request, reply);
+    if (reach == TReach::NoInstance && cl.Command != TProgramCommand::Quit) {
+        // A fresh start shows the note: "toggle" must not hide it again.
+        TInstanceRequest request = cl.Request;
+        if (request.Command == TInstanceCommand::Toggle)
+            request.Command = TInstanceCommand::Show;
+        const pid_t child = StartDetached(cl);
+        if (child < 0) {
+            std::fprintf(stderr, "tickwell: cannot start Tickwell: %s\n", std::strerror(errno));
+            return 1;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        bool childEnded = false;
+        while (reach == TReach::NoInstance && std::chrono::steady_clock::now() < deadline) {
+            // A start-up may take a while: the answer is waited for longer.
+            reach = SendToRunningInstance(request, reply, 20000);
+            if (reach != TReach::NoInstance || childEnded)
+                break;
+            // Ended: it found another start faster than itself; one more try.
+            childEnded = waitpid(child, nullptr, WNOHANG) == child;
+            if (!childEnded)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        if (reach == TReach::NoInstance) {
+            std::fprintf(stderr, "tickwell: Tickwell could not be started\n");
+            return 1;
+        }
+    }
+    switch (reach) {
+    case TReach::NoInstance:
+        return 0; // --quit with nothing to end
+    case TReach::NoAnswer:
+        std::fprintf(stderr, "tickwell: the running Tickwell did not answer\n");
+        return 1;
+    case TReach::Answered:
+        break;
+    }
+    if (reply.Status == TInstanceStatus::Accepted)
+        return 0;
+    std::fprintf(stderr, "tickwell: %s\n", reply.Reason.c_str());
+    return 2;
+}
+
 } // namespace
 
 int RunProgram(int argc, char** argv) {
-    TCommandLine cl = ParseCommandLine(argc, argv);
+    const TCommandLine cl = ParseCommandLine(argc, argv);
     if (!cl.Error.empty()) {
         std::fprintf(stderr, "tickwell: %s\nTry 'tickwell --help' for more information.\n",
                      cl.Error.c_str());
@@ -100,6 +248,10 @@ int RunProgram(int argc, char** argv) {
         std::printf("%s\n", ApplicationTitle);
         return 0;
     }
+    if (cl.Command == TProgramCommand::List)
+        return PrintList(cl);
+    if (cl.Command != TProgramCommand::Start)
+        return SendCommand(cl);
 
     // A file size limit must fail the write (and be reported), not end the program.
     std::signal(SIGXFSZ, SIG_IGN);
@@ -122,7 +274,8 @@ int RunProgram(int argc, char** argv) {
     QObject::connect(&termination, &TTerminationSignals::Received, &app,
                      [] { QCoreApplication::exit(0); });
 
-    bool secondStart = WakeRunningInstance();
+    TInstanceReply reply;
+    bool secondStart = WakeRunningInstance(TInstanceRequest{}, reply) != TReach::NoInstance;
     int result = 0;
     if (!secondStart) {
         // The end of the desktop session ends the program as "Exit" does.
@@ -136,17 +289,16 @@ int RunProgram(int argc, char** argv) {
         // A login start must find the same data as this one.
         if (!cl.DataDir.empty())
             autoStart.SetArguments({"--data-dir", DataFolderOption()});
-        TMainWindowServices services;
-        services.Tray = &tray;
-        services.AutoStart = &autoStart;
-        services.ProgramPath = ProgramFilePath();
+        Services().Tray = &tray;
+        Services().AutoStart = &autoStart;
+        Services().ProgramPath = ProgramFilePath();
         TAutoSaver autoSaver;
-        auto* main = new TFrmMain(services);
+        auto* main = new TFrmMain;
         // Every change arms the autosave, also one confirmed by a key whose
         // release reaches no window.
         QObject::connect(main, &TFrmMain::DataChanged, &autoSaver, &TAutoSaver::Schedule);
         SetBeforeDataSave([main] { main->StoreWindowState(); });
-        SetInstanceNotifyHandler([main] { main->InstanceNotify(); });
+        SetInstanceHandler([main](const TInstanceRequest& r) { return main->RunCommand(r); });
         // The autosave's starting point, taken once the window is on the screen.
         main->OnFirstPaint = [main] {
             if (!TakeDataBaselines())
@@ -155,9 +307,10 @@ int RunProgram(int argc, char** argv) {
         main->show();
         result = app.exec();
         // The window stores its state into the settings before they are written.
-        SetInstanceNotifyHandler(nullptr);
+        SetInstanceHandler(nullptr);
         SetBeforeDataSave(nullptr);
         delete main;
+        Services() = TServices(); // the tray and autostart end here
     }
     // A second start changed nothing, and writing back what it read could
     // overwrite what the running instance saved since.

@@ -1,16 +1,9 @@
 #pragma once
 
-#include <string>
+#include "model/CommandLine.h"
 
-struct TCommandLine {
-    std::string DataDir;
-    bool Help = false;
-    bool Version = false;
-    std::string Error; // set when the command line cannot be used
-};
-
-TCommandLine ParseCommandLine(int argc, char** argv);
 const char* UsageText();
 
-// The whole life of the program: start-up, the event loop, shutdown.
+// The whole life of the program: start-up, the event loop, shutdown; or,
+// for a command to the running program or the list, only that.
 int RunProgram(int argc, char** argv);

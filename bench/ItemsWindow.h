@@ -5,6 +5,7 @@
 
 #include "common/Common.h"
 #include "forms/Form_Main.h"
+#include "platform/Services.h"
 #include "tests/mock/NullAutoStart.h"
 #include "tests/mock/NullTrayIcon.h"
 
@@ -38,10 +39,10 @@ struct TItemsWindow {
             ToDoList->Add(BenchItem(i));
             Settings->CurListIDs.push_back(std::to_string(i));
         }
-        Services.Tray = &Tray;
-        Services.AutoStart = &AutoStart;
-        Services.Clock = &Clock;
-        Form = std::make_unique<TFrmMain>(Services);
+        Services().Tray = &Tray;
+        Services().AutoStart = &AutoStart;
+        Services().Clock = &Clock;
+        Form = std::make_unique<TFrmMain>();
         Form->show();
         // Exposed only once the show has gone through the event loop.
         for (int i = 0; i < 10; ++i)
@@ -50,12 +51,12 @@ struct TItemsWindow {
     }
     ~TItemsWindow() {
         Form.reset();
+        Services() = TServices();
         SaveAndFreeGlobals(false);
     }
     QTemporaryDir Dir;
     TNullTrayIcon Tray;
     TNullAutoStart AutoStart;
     TFixedClock Clock{BenchNow};
-    TMainWindowServices Services;
     std::unique_ptr<TFrmMain> Form;
 };

@@ -8,6 +8,7 @@
 #include "forms/Form_About.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Tour.h"
+#include "platform/Services.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -54,7 +55,8 @@ int main(int argc, char** argv) {
                 ToDoList->Add(item);
                 Settings->CurListIDs.push_back(std::to_string(id));
             }
-            MainWindow = std::make_unique<TFrmMain>(TMainWindowServices{});
+            Services() = TServices();
+            MainWindow = std::make_unique<TFrmMain>();
             MainWindow->show();
             return TDialogOpeners{{"Tour", [] { OpenTour(); }}, {"AboutBox", [] { OpenAbout(); }}};
         },

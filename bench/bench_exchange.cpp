@@ -10,6 +10,7 @@
 #include "forms/Form_Main.h"
 #include "model/ListExchange.h"
 #include "model/ListFilter.h"
+#include "platform/Services.h"
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QApplication>
@@ -81,8 +82,8 @@ struct TExchangeData {
         File = Dir.filePath(QStringLiteral("exchange.sav")).toStdString();
         exchange.SaveTo(File);
         FillItems(*ToDoList, 12);
-        TMainWindowServices services; // the system clock
-        Form = std::make_unique<TFrmMain>(services);
+        Services() = TServices(); // the system clock
+        Form = std::make_unique<TFrmMain>();
         ShowAll();
         Form->show();
         QApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "forms/Form_Main.h"
 #include "model/ListFilter.h"
 #include "model/ListSort.h"
+#include "platform/Services.h"
 
 #include <QAction>
 #include <QApplication>
@@ -185,8 +186,8 @@ struct TWindowData {
         Settings->FirstTimeRun = false;
         FillCategories(*CategoryList);
         FillItems(*ToDoList);
-        TMainWindowServices services; // the system clock
-        Form = std::make_unique<TFrmMain>(services);
+        Services() = TServices(); // the system clock
+        Form = std::make_unique<TFrmMain>();
         Form->EnsureMenus();
         Form->show();
         QApplication::processEvents();

@@ -25,6 +25,10 @@ install(FILES resources/tickwell.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/ap
 install(FILES resources/${TICKWELL_APP_ID}.metainfo.xml
   DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES resources/tickwell.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES resources/completions/tickwell.bash
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME tickwell)
+install(FILES resources/completions/_tickwell
+  DESTINATION ${CMAKE_INSTALL_DATADIR}/zsh/vendor-completions)
 foreach(size 16 22 32 48 128)
   install(FILES resources/icons/tickwell-${size}.png
     DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps

@@ -37,7 +37,7 @@ TCustomColorTable CustomColorTable;
 namespace {
 
 std::function<void()> BeforeDataSave;
-std::function<void()> InstanceNotifyHandler;
+std::function<TInstanceReply(const TInstanceRequest&)> InstanceHandler;
 
 // The three data files' safety rules; made with the globals.
 std::unique_ptr<TDataFile> ListFile, SettingsFile, CategoriesFile;
@@ -202,6 +202,11 @@ std::string ChooseDataDir(const std::string& programDir, const std::string& data
     return base + "/Tickwell/" + UserFolderName();
 }
 
+std::string FindDataDir(const std::string& dataDirOverride) {
+    std::string absoluteOverride = dataDirOverride.empty() ? "" : Absolute(dataDirOverride);
+    return ChooseDataDir(ProgramFileDir(), absoluteOverride, InstalledBinDirs());
+}
+
 void ResolveFolders(const std::string& dataDirOverride) {
     std::string absoluteOverride = dataDirOverride.empty() ? "" : Absolute(dataDirOverride);
     ProgramDir = ProgramFileDir();
@@ -297,21 +302,45 @@ void RemoveLeftoverSaves() {
                      removed, DataDir.c_str());
 }
 
-bool WakeRunningInstance() {
-    Instance = std::make_unique<TLocalSocketInstance>(QString::fromLatin1(InstanceCaption));
-    TInstanceMessage message{WM_INSTANCE_NOTIFY, 0, 0};
-    return Instance->WakeOrListen(message, [](const TInstanceMessage& m) {
-        if (m.Msg != WM_INSTANCE_NOTIFY)
-            return;
-        // Also on stderr, for whoever started the first instance from a terminal.
-        std::fprintf(stderr, "%s %s is already loaded.\n", ProductName, ProductVersion);
-        if (InstanceNotifyHandler)
-            InstanceNotifyHandler();
-    });
+namespace {
+
+TReach ReachOf(ISingleInstance::TSent sent) {
+    switch (sent) {
+    case ISingleInstance::TSent::Answered:
+        return TReach::Answered;
+    case ISingleInstance::TSent::NoAnswer:
+        return TReach::NoAnswer;
+    case ISingleInstance::TSent::NoInstance:
+        break;
+    }
+    return TReach::NoInstance;
 }
 
-void SetInstanceNotifyHandler(std::function<void()> handler) {
-    InstanceNotifyHandler = std::move(handler);
+} // namespace
+
+TReach SendToRunningInstance(const TInstanceRequest& request, TInstanceReply& reply,
+                             int replyTimeoutMs) {
+    TLocalSocketInstance probe(QString::fromLatin1(InstanceCaption));
+    probe.SetReplyTimeout(replyTimeoutMs);
+    return ReachOf(probe.Send(request, reply));
+}
+
+TReach WakeRunningInstance(const TInstanceRequest& request, TInstanceReply& reply) {
+    Instance = std::make_unique<TLocalSocketInstance>(QString::fromLatin1(InstanceCaption));
+    return ReachOf(Instance->WakeOrListen(request, reply, [](const TInstanceRequest& r) {
+        if (r.Command == TInstanceCommand::Notify)
+            // Also on stderr, for whoever started the first instance from a terminal.
+            std::fprintf(stderr, "%s %s is already loaded.\n", ProductName, ProductVersion);
+        if (InstanceHandler)
+            return InstanceHandler(r);
+        return r.Command == TInstanceCommand::Notify
+                   ? TInstanceReply{}
+                   : TInstanceReply{TInstanceStatus::Refused, "Tickwell is ending"};
+    }));
+}
+
+void SetInstanceHandler(std::function<TInstanceReply(const TInstanceRequest&)> handler) {
+    InstanceHandler = std::move(handler);
 }
 
 void OpenLink(const std::string& link) {

@@ -3,6 +3,7 @@
 #include "data/Class_CategoryList.h"
 #include "data/Class_Settings.h"
 #include "data/Class_ToDoList.h"
+#include "data/InstanceMessage.h"
 
 #include <cstdint>
 #include <functional>
@@ -15,7 +16,6 @@ inline constexpr const char* ProductVersion = "2.00";
 // The running instance's identity; a second start looks for it.
 inline constexpr const char* InstanceCaption = "A85577AD-41CD-4254-9492-4CBF7329CF58";
 inline constexpr const char* InstanceMutexName = "456A8D99-B39C-4D28-9409-6FC3DE1E23BE";
-inline constexpr std::uint32_t WM_INSTANCE_NOTIFY = 0x54B;
 // The maker's website and support address, shown in the about box and opened
 // from the help menus; a packager may point them elsewhere.
 inline constexpr const char* WebsiteAddress = "https://tickwell.example.org/";
@@ -37,6 +37,8 @@ std::string UserFolderName();
 // ProgramDir and DataDir (from ChooseDataDir with this build's installed bin
 // folders). Makes the data folder.
 void ResolveFolders(const std::string& dataDirOverride);
+// The data folder ResolveFolders would choose, without making it.
+std::string FindDataDir(const std::string& dataDirOverride);
 
 // The bin folders this build installs the program into: the install prefix's
 // and the Debian package's.
@@ -77,11 +79,21 @@ bool SaveChangedDataFiles();
 // its current list and its place into the settings first.
 void SetBeforeDataSave(std::function<void()> hook);
 
-// Tells a running instance that another start happened; true when one answered.
-// Otherwise this process is the running instance from now on.
-bool WakeRunningInstance();
-// What the running instance does when another start announces itself.
-void SetInstanceNotifyHandler(std::function<void()> handler);
+// Whether a request reached a running instance.
+enum class TReach {
+    NoInstance, // nobody runs
+    Answered,   // the answer is in the reply
+    NoAnswer,   // someone runs but did not answer in time
+};
+// Sends `request` to a running instance, without becoming one, and waits up
+// to `replyTimeoutMs` for the answer.
+TReach SendToRunningInstance(const TInstanceRequest& request, TInstanceReply& reply,
+                             int replyTimeoutMs = 3000);
+// Sends `request` to a running instance; when none runs, this process is the
+// running instance from now on.
+TReach WakeRunningInstance(const TInstanceRequest& request, TInstanceReply& reply);
+// What the running instance answers to another start.
+void SetInstanceHandler(std::function<TInstanceReply(const TInstanceRequest&)> handler);
 
 // A date-time as the list shows it: Settings->DateTimeFormat with the user's locale.
 std::string FormatItemDate(double dateTime);

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <memory>
 
 TExList::TExList(std::string fileName, TOwnership ownership)
     : FFileName(std::move(fileName)), FOwnership(ownership) {}
@@ -62,8 +63,11 @@ bool HoldsAnyTag(std::string_view line, const std::string_view* tags, int count)
     return false;
 }
 
-void TExList::ParseText(std::string_view text) {
-    // Lines end at CR LF, CR or LF; a last line without an end still counts.
+namespace {
+
+// Calls `take` with each line of `text`. Lines end at CR LF, CR or LF; a last
+// line without an end still counts.
+template <class TTake> void ForEachLine(std::string_view text, TTake take) {
     const char* p = text.data();
     const char* end = p + text.size();
     auto next = [end](const char* from, char c) {
@@ -78,11 +82,25 @@ void TExList::ParseText(std::string_view text) {
         if (lf < p)
             lf = next(p, '\n');
         const char* q = cr < lf ? cr : lf;
-        Add(ParseLine(std::string_view(p, static_cast<size_t>(q - p))));
+        take(std::string_view(p, static_cast<size_t>(q - p)));
         if (q < end)
             q += (*q == '\r' && q + 1 < end && q[1] == '\n') ? 2 : 1;
         p = q;
     }
+}
+
+} // namespace
+
+void TExList::ParseText(std::string_view text) {
+    ForEachLine(text, [this](std::string_view line) { Add(ParseLine(line)); });
+}
+
+void TExList::ScanText(std::string_view text,
+                       const std::function<void(const TRecord&)>& visit) const {
+    ForEachLine(text, [this, &visit](std::string_view line) {
+        std::unique_ptr<TRecord> record(ParseLine(line));
+        visit(*record);
+    });
 }
 
 std::string TExList::FormatText() const {

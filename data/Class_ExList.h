@@ -3,6 +3,7 @@
 #include "data/FileIO.h"
 
 #include <cassert>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,9 @@ public:
     // The whole file as Save writes it, and the reverse.
     std::string FormatText() const;
     void ParseText(std::string_view text);
+    // Reads `text` as ParseText does, but hands each record to `visit` and
+    // frees it instead of keeping it: a long file costs one record's memory.
+    void ScanText(std::string_view text, const std::function<void(const TRecord&)>& visit) const;
     bool HasRecordLine(std::string_view text) const;
 
     // Free the records they remove when the list owns them.

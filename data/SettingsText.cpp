@@ -489,8 +489,8 @@ bool TParser::ParseScalar(TTextValue& value, bool allowList) {
             // takes two bytes at least), up to a bound: room never written
             // costs no memory, while growing by doubling touches the list's
             // size twice over, which is what a long current list spends its
-            // start-up time on.
-            value.Items.reserve(std::min<size_t>(FLex.Remaining() / 2 + 1, 65536));
+            // start-up time on. The bound covers a current list of 250,000 items.
+            value.Items.reserve(std::min<size_t>(FLex.Remaining() / 2 + 1, size_t{1} << 18));
             for (;;) {
                 if (PeekSymbol(')')) {
                     FLex.Next(FToken);

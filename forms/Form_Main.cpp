@@ -8,6 +8,7 @@
 #include "model/ListTexts.h"
 #include "platform/AutoStart.h"
 #include "platform/DesktopWindow.h"
+#include "platform/Services.h"
 #include "platform/TrayIcon.h"
 #include "widgets/Class_FontData.h"
 #include "widgets/Class_ItemsPanel.h"
@@ -132,8 +133,8 @@ int OpacityToAlpha(int opacity) {
     return static_cast<int>(rounded);
 }
 
-TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool), FServices(services) {
+TFrmMain::TFrmMain(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::Tool) {
     InitResources();
     // Window lists and screen readers show the window's title, so it is the list's caption
     // (ApplySettings); the single-instance channel does not go by it.
@@ -143,9 +144,9 @@ TFrmMain::TFrmMain(const TMainWindowServices& services, QWidget* parent)
     resize(DesignWidth, DesignHeight);
     setMinimumSize(MinWidth, MinHeight);
     CreateControls();
-    if (FServices.Tray) {
-        FServices.Tray->SetHint(QString::fromLatin1(ApplicationTitle));
-        FServices.Tray->OnLeftClick = [this] { BringAppToFront(); };
+    if (Services().Tray) {
+        Services().Tray->SetHint(QString::fromLatin1(ApplicationTitle));
+        Services().Tray->OnLeftClick = [this] { BringAppToFront(); };
     }
     // Talking to the desktop's tray takes a while, and the menus are not
     // needed before it: both wait until the window has been drawn (or a
@@ -241,9 +242,9 @@ TFrmMain::~TFrmMain() {
     CurList = nullptr;
     delete PnlItems;
     PnlItems = nullptr;
-    if (FServices.Tray) {
-        FServices.Tray->SetMenu(nullptr);
-        FServices.Tray->OnLeftClick = nullptr;
+    if (Services().Tray) {
+        Services().Tray->SetMenu(nullptr);
+        Services().Tray->OnLeftClick = nullptr;
     }
 }
 
@@ -255,7 +256,7 @@ void TFrmMain::StoreWindowState() {
 }
 
 const TClock& TFrmMain::Clock() const {
-    return FServices.Clock ? *FServices.Clock : SystemClock();
+    return Services().Clock ? *Services().Clock : SystemClock();
 }
 
 // ---- bounds ----
@@ -500,13 +501,15 @@ void TFrmMain::AfterFirstPaint() {
     FAfterFirstPaintDone = true;
     // The drawing is still queued for the display: it goes out first.
     FlushDisplay();
-    if (FServices.Tray) {
+    if (Services().Tray) {
         EnsureMenus();
-        FServices.Tray->SetMenu(PopTray);
-        FServices.Tray->ShowIcon();
+        Services().Tray->SetMenu(PopTray);
+        Services().Tray->ShowIcon();
     }
     if (OnFirstPaint)
         std::exchange(OnFirstPaint, nullptr)();
+    for (auto& action : std::exchange(FAfterStart, {}))
+        action();
 }
 
 void TFrmMain::paintEvent(QPaintEvent*) {
@@ -609,7 +612,7 @@ void TFrmMain::ShowMainWindow(bool visible) {
         return;
     }
     // Without a tray the icon could not bring the window back: iconify instead.
-    if (FServices.Tray && FServices.Tray->Available())
+    if (Services().Tray && Services().Tray->Available())
         hide();
     else
         showMinimized();
@@ -618,9 +621,9 @@ void TFrmMain::ShowMainWindow(bool visible) {
 void TFrmMain::LblMinClick() {
     ShowMainWindow(false);
     // Without a tray the balloon would point at an icon that is not there.
-    if (FServices.Tray && FServices.Tray->Available())
-        FServices.Tray->ShowBalloon(QStringLiteral("Tickwell is here!"),
-                                    QStringLiteral("Click this icon to restore Tickwell."));
+    if (Services().Tray && Services().Tray->Available())
+        Services().Tray->ShowBalloon(QStringLiteral("Tickwell is here!"),
+                                     QStringLiteral("Click this icon to restore Tickwell."));
 }
 
 void TFrmMain::BringAppToFront() {
@@ -634,10 +637,10 @@ void TFrmMain::BringAppToFront() {
 void TFrmMain::InstanceNotify() {
     // Without a tray, starting the program again is the one sure way back to
     // a minimised window.
-    if (!FServices.Tray || !FServices.Tray->Available())
+    if (!Services().Tray || !Services().Tray->Available())
         BringAppToFront();
-    if (FServices.Tray)
-        FServices.Tray->ShowBalloon(
+    if (Services().Tray)
+        Services().Tray->ShowBalloon(
             QStringLiteral("Tickwell Already Loaded"),
             QStringLiteral("%1 %2 is already loaded.\rYou can only run one instance of this "
                            "program.")
@@ -821,7 +824,7 @@ void TFrmMain::mouseReleaseEvent(QMouseEvent* event) {
 void TFrmMain::UpdateTaskbarHints() {
     // A window iconified for want of a tray needs its taskbar entry: nothing
     // else could bring it back.
-    bool stranded = isMinimized() && !(FServices.Tray && FServices.Tray->Available());
+    bool stranded = isMinimized() && !(Services().Tray && Services().Tray->Available());
     SetSkipTaskbar(windowHandle(), !stranded);
 }
 

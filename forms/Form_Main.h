@@ -3,6 +3,7 @@
 #include "data/Class_Settings.h"
 #include "data/Class_ToDoList.h"
 #include "data/DateTime.h"
+#include "data/InstanceMessage.h"
 #include "model/ListTexts.h"
 
 #include <QPoint>
@@ -47,21 +48,13 @@ THitArea HitTestEdges(int x, int y, int width, int height, bool rolledUp);
 // The window alpha (0..255) for an opacity in per cent, halves to even.
 int OpacityToAlpha(int opacity);
 
-// What the main window takes from the desktop; tests pass null versions.
-struct TMainWindowServices {
-    ITrayIcon* Tray = nullptr;
-    IAutoStart* AutoStart = nullptr;
-    const TClock* Clock = nullptr;
-    IFileDialogs* FileDialogs = nullptr; // none: the desktop's
-    std::string ProgramPath;
-};
-
 // The program's borderless note window with the current list.
 class TFrmMain : public QWidget, public IWindowBounds {
     Q_OBJECT
 public:
     // FormCreate: places the window, builds the current list and fills the column.
-    explicit TFrmMain(const TMainWindowServices& services, QWidget* parent = nullptr);
+    // The desktop services come from Services().
+    explicit TFrmMain(QWidget* parent = nullptr);
     // FormDestroy: stores the current list, the place and the autostart entry.
     ~TFrmMain() override;
 
@@ -117,7 +110,10 @@ public:
     void DeleteItem(int index, int id);
     // What the commands do once their dialog has been answered; `index` is the
     // item's panel, -1 when it has none.
-    void AddNewItem(TToDoItem* item); // takes the item over
+    // Takes the item over. A notice that it went to a hidden category waits
+    // for the event loop when `noticeLater` (no dialog inside a request).
+    void AddNewItem(TToDoItem* item, bool noticeLater = false);
+    void TellAddedToHiddenCategory(const std::string& path);
     void ShowEditedItem(int index, TToDoItem* item);
     void RemoveItem(int index, TToDoItem* item);
     // Takes the item off the current list and the column (panel `index`, -1
@@ -126,6 +122,12 @@ public:
     // Opens the category manager and brings the current list up to date.
     void SpdBtnCategClick();
     void InstanceNotify();
+    // A request of another start (Form_Main_Commands.cpp): answered at once;
+    // what it changes waits for the end of the start-up, so that the
+    // autosave sees it as a change.
+    TInstanceReply RunCommand(const TInstanceRequest& request);
+    void ShowFromCommand();
+    void ToggleFromCommand();
     // Filters and sorting (Form_Main_Filters.cpp). An entry's code or key is
     // its data().
     void FilterList(QAction* entry);
@@ -279,6 +281,9 @@ private:
     void AfterFirstPaint();
     bool FPainted = false;
     bool FAfterFirstPaintDone = false;
+    // Commands that came before the end of the start-up, in order.
+    std::vector<std::function<void()>> FAfterStart;
+    void WhenStarted(std::function<void()> action);
     void LayoutControls();
     void Relayout();
     void FitToScreen();
@@ -293,7 +298,6 @@ private:
     // What the item texts are made from: the settings, categories and clock now.
     TItemTextContext TextContext() const;
 
-    TMainWindowServices FServices;
     QTimer FStripTimer;
     const void* FStripStep = nullptr; // the step the strip's link undoes
     bool FStripChangeSeen = false;

@@ -9,6 +9,7 @@
 #include "forms/ListSteps.h"
 #include "model/ListExchange.h"
 #include "platform/FileDialogs.h"
+#include "platform/Services.h"
 
 #include <QAction>
 #include <QFile>
@@ -60,7 +61,7 @@ void TFrmMain::CreateExchangeMenu(QMenu* menu) {
 
 IFileDialogs& TFrmMain::FileDialogs() const {
     static TQtFileDialogs desktop;
-    return FServices.FileDialogs ? *FServices.FileDialogs : desktop;
+    return Services().FileDialogs ? *Services().FileDialogs : desktop;
 }
 
 void TFrmMain::SaveList(QAction* sender) {

@@ -10,6 +10,8 @@
 #include "model/ListTexts.h"
 #include "widgets/Class_ItemsPanel.h"
 
+#include <QTimer>
+
 #include <memory>
 
 namespace {
@@ -49,7 +51,7 @@ void TFrmMain::SpdBtnAddClick() {
     AddNewItem(item.release());
 }
 
-void TFrmMain::AddNewItem(TToDoItem* added) {
+void TFrmMain::AddNewItem(TToDoItem* added, bool noticeLater) {
     ToDoList->Add(added);
     if (CategoryShown(*added)) {
         // First in the list, whatever filter or sort made it.
@@ -60,13 +62,25 @@ void TFrmMain::AddNewItem(TToDoItem* added) {
         PnlItems->Insert(0, added->ID, added->Title, added->Progress, added->Priority,
                          added->Expanded, IsItemHighlighted(*added, texts), lines);
     } else if (Settings->AddToHiddenCategInfo) {
-        bool checked = false;
-        MsgInfoWithCheck("The item is added to a hidden category \"%s\", therefore it's not shown "
-                         "now.\r\n\r\nTo show the item, do not hide the category.",
-                         {CategoryList->CategoryPath(added->CategoryID)}, DontShowAgain, checked);
-        Settings->AddToHiddenCategInfo = !checked;
+        std::string path = CategoryList->CategoryPath(added->CategoryID);
+        if (noticeLater)
+            QTimer::singleShot(0, this, [this, path] { TellAddedToHiddenCategory(path); });
+        else
+            TellAddedToHiddenCategory(path);
     }
     PushItemStep(QStringLiteral("Add %1").arg(StepTitle(*added)), added, TItemPlace{});
+}
+
+void TFrmMain::TellAddedToHiddenCategory(const std::string& path) {
+    if (!Settings->AddToHiddenCategInfo)
+        return;
+    bool checked = false;
+    MsgInfoWithCheck("The item is added to a hidden category \"%s\", therefore it's not shown "
+                     "now.\r\n\r\nTo show the item, do not hide the category.",
+                     {path}, DontShowAgain, checked);
+    Settings->AddToHiddenCategInfo = !checked;
+    if (checked)
+        emit DataChanged();
 }
 
 void TFrmMain::EditItem(int index, int id) {

@@ -3,6 +3,7 @@
 #include "forms/Form_Main.h"
 #include "forms/Form_Settings.h"
 #include "platform/AutoStart.h"
+#include "platform/Services.h"
 
 #include <QAction>
 #include <QMenu>
@@ -24,11 +25,11 @@ void TFrmMain::SpdBtnSettingsClick() {
 }
 
 void TFrmMain::UpdateAutoStart() {
-    if (!FServices.AutoStart)
+    if (!Services().AutoStart)
         return;
     std::string error;
-    bool ok = Settings->AutoRun ? FServices.AutoStart->Enable(FServices.ProgramPath, &error)
-                                : FServices.AutoStart->Disable(&error);
+    bool ok = Settings->AutoRun ? Services().AutoStart->Enable(Services().ProgramPath, &error)
+                                : Services().AutoStart->Disable(&error);
     if (!ok)
         std::fprintf(stderr, "Tickwell: cannot update the autostart entry: %s\n", error.c_str());
 }

@@ -1,4 +1,5 @@
 #include "platform/Choosers.h"
+#include "platform/Services.h"
 
 #include <QCheckBox>
 #include <QColorDialog>
@@ -12,9 +13,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-IColorChooser* CurrentColorChooser = nullptr;
-IFontChooser* CurrentFontChooser = nullptr;
 
 QIcon Swatch(const QColor& color) {
     QPixmap pixmap(24, 12);
@@ -130,18 +128,10 @@ bool TQtFontChooser::ChooseFont(QWidget* owner, QFont& font, QColor& color) {
 
 IColorChooser& ColorChooser() {
     static TQtColorChooser qt;
-    return CurrentColorChooser ? *CurrentColorChooser : qt;
-}
-
-void SetColorChooser(IColorChooser* chooser) {
-    CurrentColorChooser = chooser;
+    return Services().Colors ? *Services().Colors : qt;
 }
 
 IFontChooser& FontChooser() {
     static TQtFontChooser qt;
-    return CurrentFontChooser ? *CurrentFontChooser : qt;
-}
-
-void SetFontChooser(IFontChooser* chooser) {
-    CurrentFontChooser = chooser;
+    return Services().Fonts ? *Services().Fonts : qt;
 }

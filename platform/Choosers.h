@@ -42,9 +42,6 @@ public:
     static const std::array<std::pair<const char*, QRgb>, 16>& ListColors();
 };
 
-// The choosers the program uses: Qt's, unless a test installed others
-// (which stay owned by the caller; nullptr brings back Qt's).
+// The choosers the program uses: Services().Colors and .Fonts, or Qt's.
 IColorChooser& ColorChooser();
-void SetColorChooser(IColorChooser* chooser);
 IFontChooser& FontChooser();
-void SetFontChooser(IFontChooser* chooser);

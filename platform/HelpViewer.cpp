@@ -1,4 +1,5 @@
 #include "platform/HelpViewer.h"
+#include "platform/Services.h"
 
 #include <chm_lib.h>
 
@@ -26,8 +27,6 @@
 #endif
 
 namespace {
-
-IHelpViewer* InstalledViewer = nullptr;
 
 // A damaged file can claim any length for an object; nothing in a manual
 // comes near this.
@@ -201,15 +200,11 @@ QString MissingManualPage(const QString& file) {
 // --- choosing the viewer ---------------------------------------------------
 
 IHelpViewer& HelpViewer() {
-    if (InstalledViewer)
-        return *InstalledViewer;
+    if (IHelpViewer* installed = Services().Help)
+        return *installed;
     // Lives until the process ends; its window goes when the event loop does.
     static TQtHelpViewer* standard = new TQtHelpViewer;
     return *standard;
-}
-
-void SetHelpViewer(IHelpViewer* viewer) {
-    InstalledViewer = viewer;
 }
 
 THelpRequest SplitHelpRequest(const std::string& request) {

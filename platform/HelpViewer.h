@@ -29,11 +29,9 @@ public:
     virtual void ShowTopic(const std::string& request) = 0;
 };
 
-// The viewer that OpenHelpTopic hands its requests to: the manual window,
-// unless a test installed another one.
+// The viewer that OpenHelpTopic hands its requests to: Services().Help, or
+// the manual window.
 IHelpViewer& HelpViewer();
-// `viewer` stays owned by the caller; nullptr brings back the manual window.
-void SetHelpViewer(IHelpViewer* viewer);
 
 // Where the manual of a program in `programDir` ("/usr/bin/") may be, in the
 // order they are tried: beside the program (its build folder, an unpacked

@@ -5,9 +5,11 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <string>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -19,21 +21,6 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 constexpr int ConnectTimeoutMs = 1000;
-constexpr int ReplyTimeoutMs = 3000;
-constexpr int MessageSize = 12;
-constexpr int ReplySize = 4;
-
-void PutLE(unsigned char* out, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i)
-        out[i] = static_cast<unsigned char>(v >> (8 * i));
-}
-
-std::uint32_t GetLE(const unsigned char* in) {
-    std::uint32_t v = 0;
-    for (int i = 0; i < 4; ++i)
-        v |= static_cast<std::uint32_t>(in[i]) << (8 * i);
-    return v;
-}
 
 bool MakeAddress(const QString& path, sockaddr_un& address) {
     QByteArray bytes = path.toLocal8Bit();
@@ -61,7 +48,7 @@ bool WaitFor(int fd, short events, Clock::time_point deadline) {
 }
 
 // Sends or receives exactly `size` bytes before `deadline`.
-bool Transfer(int fd, unsigned char* data, size_t size, bool send, Clock::time_point deadline) {
+bool Transfer(int fd, char* data, size_t size, bool send, Clock::time_point deadline) {
     size_t done = 0;
     while (done < size) {
         ssize_t n = send ? ::send(fd, data + done, size - done, MSG_NOSIGNAL)
@@ -80,6 +67,29 @@ bool Transfer(int fd, unsigned char* data, size_t size, bool send, Clock::time_p
         return false;
     }
     return true;
+}
+
+// Reads one frame (header and payload) before `deadline`; false with `error`
+// for a header that announces no frame of ours, or a frame cut short.
+bool ReadFrame(int fd, std::string& frame, std::string& error, Clock::time_point deadline) {
+    frame.assign(InstanceHeaderSize, '\0');
+    if (!Transfer(fd, frame.data(), InstanceHeaderSize, false, deadline)) {
+        error = "no whole header arrived";
+        return false;
+    }
+    std::uint32_t length = 0;
+    if (!ReadInstanceHeader(frame, length, error))
+        return false;
+    frame.resize(InstanceHeaderSize + length);
+    if (!Transfer(fd, frame.data() + InstanceHeaderSize, length, false, deadline)) {
+        error = "the message was cut short";
+        return false;
+    }
+    return true;
+}
+
+bool SendFrame(int fd, std::string frame, Clock::time_point deadline) {
+    return Transfer(fd, frame.data(), frame.size(), true, deadline);
 }
 
 // Held while probing for a running instance and starting to listen. A lock
@@ -127,13 +137,14 @@ TLocalSocketInstance::~TLocalSocketInstance() {
     }
 }
 
-bool TLocalSocketInstance::TrySend(const TInstanceMessage& message) {
+ISingleInstance::TSent TLocalSocketInstance::Send(const TInstanceRequest& request,
+                                                  TInstanceReply& reply) {
     sockaddr_un address{};
     if (!MakeAddress(FPath, address))
-        return false;
+        return TSent::NoInstance;
     int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (fd < 0)
-        return false;
+        return TSent::NoInstance;
     auto deadline = Clock::now() + std::chrono::milliseconds(ConnectTimeoutMs);
     bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
     if (!connected && (errno == EINPROGRESS || errno == EAGAIN) && WaitFor(fd, POLLOUT, deadline)) {
@@ -144,33 +155,33 @@ bool TLocalSocketInstance::TrySend(const TInstanceMessage& message) {
     // Someone listens there: it must be one of ours, not another user's trap.
     if (!connected || !PeerIsSameUser(fd)) {
         ::close(fd);
-        return false;
+        return TSent::NoInstance;
     }
-    unsigned char bytes[MessageSize];
-    PutLE(bytes, message.Msg);
-    PutLE(bytes + 4, static_cast<std::uint32_t>(message.WParam));
-    PutLE(bytes + 8, static_cast<std::uint32_t>(message.LParam));
-    bool sent = Transfer(fd, bytes, MessageSize, true, deadline);
-    if (sent) {
-        // The running instance answers once it has handled the message.
-        unsigned char reply[ReplySize];
-        Transfer(fd, reply, ReplySize, false,
-                 Clock::now() + std::chrono::milliseconds(ReplyTimeoutMs));
+    TSent result = TSent::NoAnswer;
+    if (SendFrame(fd, EncodeInstanceRequest(request), deadline)) {
+        // The running instance answers once it has handled the request.
+        std::string frame, error;
+        if (ReadFrame(fd, frame, error,
+                      Clock::now() + std::chrono::milliseconds(FReplyTimeoutMs)) &&
+            DecodeInstanceReply(frame, reply, error))
+            result = TSent::Answered;
     }
     ::close(fd);
-    return sent;
+    return result;
 }
 
-bool TLocalSocketInstance::WakeOrListen(const TInstanceMessage& message, THandler handler) {
+ISingleInstance::TSent TLocalSocketInstance::WakeOrListen(const TInstanceRequest& request,
+                                                          TInstanceReply& reply, THandler handler) {
     // The probe and the listen happen under one lock, so two simultaneous
     // starts cannot both become the running instance.
     TProbeLock lock(FPath + ".lock", std::chrono::milliseconds(5000));
-    if (TrySend(message))
-        return true;
+    const TSent sent = Send(request, reply);
+    if (sent != TSent::NoInstance)
+        return sent;
     FHandler = std::move(handler);
     if (!Listen())
         qWarning("Tickwell: cannot listen on %s: %s", qPrintable(FPath), std::strerror(errno));
-    return false;
+    return sent;
 }
 
 bool TLocalSocketInstance::Listen() {
@@ -219,19 +230,19 @@ void TLocalSocketInstance::OnNewConnection() {
 }
 
 void TLocalSocketInstance::OnReadable(int fd) {
-    // A well-behaved sender writes its 12 bytes at once; a stalled one is
-    // given a short grace and then dropped.
-    unsigned char bytes[MessageSize];
+    // A well-behaved sender writes its frame at once; a stalled one is given
+    // a short grace and then dropped. Nothing malformed is acted on.
     auto deadline = Clock::now() + std::chrono::milliseconds(ConnectTimeoutMs);
-    if (Transfer(fd, bytes, MessageSize, false, deadline)) {
-        TInstanceMessage m;
-        m.Msg = GetLE(bytes);
-        m.WParam = static_cast<std::int32_t>(GetLE(bytes + 4));
-        m.LParam = static_cast<std::int32_t>(GetLE(bytes + 8));
+    std::string frame, error;
+    TInstanceRequest request;
+    if (ReadFrame(fd, frame, error, deadline) && DecodeInstanceRequest(frame, request, error)) {
+        TInstanceReply reply;
         if (FHandler)
-            FHandler(m);
-        unsigned char reply[ReplySize] = {}; // the handler's result, 0
-        Transfer(fd, reply, ReplySize, true, deadline);
+            reply = FHandler(request);
+        SendFrame(fd, EncodeInstanceReply(reply), deadline);
+    } else {
+        std::fprintf(stderr, "Tickwell: ignored a malformed message from another start: %s\n",
+                     error.c_str());
     }
     ::close(fd);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/InstanceMessage.h"
+
 #include <QObject>
 #include <QString>
 
@@ -9,23 +11,23 @@
 
 class QSocketNotifier;
 
-// A message from another start of the program: a number and two parameters.
-struct TInstanceMessage {
-    std::uint32_t Msg = 0;
-    std::int32_t WParam = 0;
-    std::int32_t LParam = 0;
-};
-
 // Finds a running instance and sends it a message, or becomes the running
 // instance and receives them.
 class ISingleInstance {
 public:
-    using THandler = std::function<void(const TInstanceMessage&)>;
+    using THandler = std::function<TInstanceReply(const TInstanceRequest&)>;
+    enum class TSent {
+        NoInstance, // nobody listens
+        Answered,   // `reply` holds the running instance's answer
+        NoAnswer,   // someone listens but gave no well-formed answer in time
+    };
     virtual ~ISingleInstance() = default;
-    // Sends the message to a running instance and waits (bounded) until it has
-    // been handled. Returns false when no instance answered; then this process
-    // is the running instance and `handler` receives later messages.
-    virtual bool WakeOrListen(const TInstanceMessage& message, THandler handler) = 0;
+    // Sends the request to a running instance and waits (bounded) for its answer.
+    virtual TSent Send(const TInstanceRequest& request, TInstanceReply& reply) = 0;
+    // As Send; when nobody listens, this process becomes the running instance
+    // and `handler` answers later requests.
+    virtual TSent WakeOrListen(const TInstanceRequest& request, TInstanceReply& reply,
+                               THandler handler) = 0;
 };
 
 // Over a per-user Unix socket named after `name` in the user's runtime folder.
@@ -35,11 +37,14 @@ class TLocalSocketInstance : public QObject, public ISingleInstance {
 public:
     explicit TLocalSocketInstance(QString name, QObject* parent = nullptr);
     ~TLocalSocketInstance() override;
-    bool WakeOrListen(const TInstanceMessage& message, THandler handler) override;
+    TSent Send(const TInstanceRequest& request, TInstanceReply& reply) override;
+    TSent WakeOrListen(const TInstanceRequest& request, TInstanceReply& reply,
+                       THandler handler) override;
     QString SocketPath() const { return FPath; }
+    // How long Send waits for the answer (3 s unless set).
+    void SetReplyTimeout(int milliseconds) { FReplyTimeoutMs = milliseconds; }
 
 private:
-    bool TrySend(const TInstanceMessage& message);
     bool Listen();
     void OnNewConnection();
     void OnReadable(int fd);
@@ -48,4 +53,5 @@ private:
     THandler FHandler;
     int FListenFd = -1;
     QSocketNotifier* FNotifier = nullptr;
+    int FReplyTimeoutMs = 3000;
 };

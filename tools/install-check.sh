@@ -25,6 +25,7 @@ fail() {
 
 installed="bin/tickwell
 share/applications/tickwell.desktop
+share/bash-completion/completions/tickwell
 share/icons/hicolor/128x128/apps/tickwell.png
 share/icons/hicolor/16x16/apps/tickwell.png
 share/icons/hicolor/22x22/apps/tickwell.png
@@ -33,7 +34,8 @@ share/icons/hicolor/48x48/apps/tickwell.png
 share/icons/hicolor/scalable/apps/tickwell.svg
 share/man/man1/tickwell.1
 share/metainfo/org.example.tickwell.metainfo.xml
-share/tickwell/manual.chm"
+share/tickwell/manual.chm
+share/zsh/vendor-completions/_tickwell"
 
 # Starts an installed program with its own private folders, ends it as a
 # session does and checks where it put its data and its autostart entry.
@@ -73,6 +75,15 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
 [ -z "$warnings" ] || fail "man -l warns: $warnings"
 [[ $(LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$page") == *"tickwell - to-do list in a note on the desktop"* ]] ||
   fail "man -l does not render the page"
+# The bash completion offers the commands, and after --add only its options.
+complete_words() { # the words typed so far, the last one being completed
+  bash -c 'source "$1"; shift; COMP_WORDS=("$@"); COMP_CWORD=$(($# - 1)); _tickwell
+    printf "%s\n" "${COMPREPLY[@]}"' _ "$prefix/share/bash-completion/completions/tickwell" "$@"
+}
+[ "$(complete_words tickwell --t)" = --toggle ] || fail "bash completion: $(complete_words tickwell --t)"
+[ "$(complete_words tickwell --add x --p)" = --priority ] || fail "bash completion after --add"
+[ "$(complete_words tickwell --list --format j)" = json ] || fail "bash completion of --format"
+zsh -n "$prefix/share/zsh/vendor-completions/_tickwell" || fail "the zsh completion does not parse"
 run_installed "$prefix/bin" "$work/prefix-run"
 
 echo "== the Debian package"

@@ -4,6 +4,7 @@
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
 #include "platform/AutoStart.h"
+#include "platform/Services.h"
 #include "platform/TrayIcon.h"
 #include "tests/mock/NullAutoStart.h"
 #include "tests/mock/NullTrayIcon.h"
@@ -110,12 +111,12 @@ private:
     TFixedClock FClock{46000.5};
 
     std::unique_ptr<TFrmMain> MakeMain() {
-        TMainWindowServices services;
+        TServices& services = Services();
         services.Tray = &FTray;
         services.AutoStart = &FAutoStart;
         services.Clock = &FClock;
         services.ProgramPath = "/opt/tickwell/tickwell";
-        auto window = std::make_unique<TFrmMain>(services);
+        auto window = std::make_unique<TFrmMain>();
         window->show();
         (void)QTest::qWaitForWindowExposed(window.get()); // each test checks what it sees
         return window;

@@ -2,6 +2,7 @@
 #include "forms/Form_Item.h"
 #include "forms/Form_Msg.h"
 #include "platform/HelpViewer.h"
+#include "platform/Services.h"
 #include "tests/mock/NullHelpViewer.h"
 #include "tests/support/Builders.h"
 #include "tests/support/DialogTestKit.h"
@@ -89,11 +90,11 @@ private slots:
         Category().Id(2).Name("Work").AddTo(*CategoryList);
         Category().Id(3).Name("Garden").Parent(2).AddTo(*CategoryList);
         FHelp = TNullHelpViewer();
-        SetHelpViewer(&FHelp);
+        Services().Help = &FHelp;
     }
 
     void cleanup() {
-        SetHelpViewer(nullptr);
+        Services().Help = nullptr;
         FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }

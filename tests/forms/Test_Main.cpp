@@ -4,6 +4,7 @@
 #include "platform/AutoStart.h"
 #include "platform/DesktopWindow.h"
 #include "platform/HelpViewer.h"
+#include "platform/Services.h"
 #include "platform/TrayIcon.h"
 #include "tests/mock/NullAutoStart.h"
 #include "tests/mock/NullHelpViewer.h"
@@ -57,12 +58,12 @@ private:
     TNullHelpViewer FHelp;
 
     std::unique_ptr<TFrmMain> Make() {
-        TMainWindowServices services;
+        TServices& services = Services();
         services.Tray = &FTray;
         services.AutoStart = &FAutoStart;
         services.Clock = &FClock;
         services.ProgramPath = "/opt/tick well/tickwell";
-        return std::make_unique<TFrmMain>(services);
+        return std::make_unique<TFrmMain>();
     }
 
 private slots:
@@ -74,11 +75,11 @@ private slots:
         Settings->Top = 80;
         FClock.Set(Day + 0.9999);
         FTray.IsAvailable = true;
-        SetHelpViewer(&FHelp);
+        Services().Help = &FHelp;
     }
 
     void cleanup() {
-        SetHelpViewer(nullptr);
+        Services().Help = nullptr;
         FData.reset();
     }
 

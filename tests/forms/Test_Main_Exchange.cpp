@@ -3,6 +3,7 @@
 #include "forms/Form_Msg.h"
 #include "platform/AutoStart.h"
 #include "platform/FileDialogs.h"
+#include "platform/Services.h"
 #include "platform/TrayIcon.h"
 #include "tests/mock/NullAutoStart.h"
 #include "tests/mock/NullFileDialogs.h"
@@ -132,12 +133,12 @@ private:
     TNullFileDialogs FFiles;
 
     std::unique_ptr<TFrmMain> Make() {
-        TMainWindowServices services;
+        TServices& services = Services();
         services.Tray = &FTray;
         services.AutoStart = &FAutoStart;
         services.Clock = &FClock;
         services.FileDialogs = &FFiles;
-        auto form = std::make_unique<TFrmMain>(services);
+        auto form = std::make_unique<TFrmMain>();
         form->EnsureMenus();
         form->show();
         return form;

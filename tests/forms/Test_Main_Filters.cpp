@@ -1,6 +1,7 @@
 #include "common/Common.h"
 #include "forms/Form_Main.h"
 #include "platform/AutoStart.h"
+#include "platform/Services.h"
 #include "platform/TrayIcon.h"
 #include "tests/mock/NullAutoStart.h"
 #include "tests/mock/NullTrayIcon.h"
@@ -66,11 +67,11 @@ private:
     TFixedClock FClock{Monday + 0.5};
 
     std::unique_ptr<TFrmMain> Make() {
-        TMainWindowServices services;
+        TServices& services = Services();
         services.Tray = &FTray;
         services.AutoStart = &FAutoStart;
         services.Clock = &FClock;
-        auto form = std::make_unique<TFrmMain>(services);
+        auto form = std::make_unique<TFrmMain>();
         form->EnsureMenus();
         return form;
     }

@@ -5,6 +5,7 @@
 #include "forms/Form_Tour.h"
 #include "platform/FileDialogs.h"
 #include "platform/HelpViewer.h"
+#include "platform/Services.h"
 #include "platform/TrayIcon.h"
 #include "tests/mock/NullFileDialogs.h"
 #include "tests/mock/NullHelpViewer.h"
@@ -71,10 +72,10 @@ private:
     TNullFileDialogs FFiles;
 
     std::unique_ptr<TFrmMain> Make() {
-        TMainWindowServices services;
+        TServices& services = Services();
         services.Tray = &FTray;
         services.FileDialogs = &FFiles;
-        return std::make_unique<TFrmMain>(services);
+        return std::make_unique<TFrmMain>();
     }
 
 private slots:
@@ -83,11 +84,11 @@ private slots:
         FData = std::make_unique<TGlobalData>();
         QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
-        SetHelpViewer(&FHelp);
+        Services().Help = &FHelp;
     }
 
     void cleanup() {
-        SetHelpViewer(nullptr);
+        Services().Help = nullptr;
         FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }

@@ -4,6 +4,7 @@
 #include "forms/Form_Msg.h"
 #include "platform/AutoStart.h"
 #include "platform/HelpViewer.h"
+#include "platform/Services.h"
 #include "platform/TrayIcon.h"
 #include "tests/mock/NullAutoStart.h"
 #include "tests/mock/NullHelpViewer.h"
@@ -107,11 +108,11 @@ private:
     TNullHelpViewer FHelp;
 
     std::unique_ptr<TFrmMain> Make() {
-        TMainWindowServices services;
+        TServices& services = Services();
         services.Tray = &FTray;
         services.AutoStart = &FAutoStart;
         services.Clock = &FClock;
-        auto form = std::make_unique<TFrmMain>(services);
+        auto form = std::make_unique<TFrmMain>();
         form->show();
         return form;
     }
@@ -129,11 +130,11 @@ private slots:
         Settings->FirstTimeRun = false;
         Settings->Left = 100;
         Settings->Top = 80;
-        SetHelpViewer(&FHelp);
+        Services().Help = &FHelp;
     }
 
     void cleanup() {
-        SetHelpViewer(nullptr);
+        Services().Help = nullptr;
         FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }

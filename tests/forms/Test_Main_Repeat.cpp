@@ -6,6 +6,7 @@
 #include "data/Uid.h"
 #include "forms/Form_Item.h"
 #include "forms/Form_Main.h"
+#include "platform/Services.h"
 #include "tests/mock/NullAutoStart.h"
 #include "tests/mock/NullTrayIcon.h"
 #include "tests/support/Builders.h"
@@ -65,11 +66,11 @@ private:
     TFixedClock FClock{Noon};
 
     std::unique_ptr<TFrmMain> Make() {
-        TMainWindowServices services;
+        TServices& services = Services();
         services.Tray = &FTray;
         services.AutoStart = &FAutoStart;
         services.Clock = &FClock;
-        auto form = std::make_unique<TFrmMain>(services);
+        auto form = std::make_unique<TFrmMain>();
         form->show();
         return form;
     }

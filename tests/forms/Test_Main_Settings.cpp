@@ -5,6 +5,7 @@
 #include "forms/Form_Settings.h"
 #include "platform/AutoStart.h"
 #include "platform/Choosers.h"
+#include "platform/Services.h"
 #include "platform/TrayIcon.h"
 #include "tests/mock/NullAutoStart.h"
 #include "tests/mock/NullChoosers.h"
@@ -56,12 +57,12 @@ private:
     TNullColorChooser FColors;
 
     std::unique_ptr<TFrmMain> Make() {
-        TMainWindowServices services;
+        TServices& services = Services();
         services.Tray = &FTray;
         services.AutoStart = &FAutoStart;
         services.Clock = &FClock;
         services.ProgramPath = "/opt/tickwell/tickwell";
-        return std::make_unique<TFrmMain>(services);
+        return std::make_unique<TFrmMain>();
     }
 
     // The "Change Theme" entry with this caption.
@@ -82,11 +83,11 @@ private slots:
         QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
         FColors = TNullColorChooser();
-        SetColorChooser(&FColors);
+        Services().Colors = &FColors;
     }
 
     void cleanup() {
-        SetColorChooser(nullptr);
+        Services().Colors = nullptr;
         FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }

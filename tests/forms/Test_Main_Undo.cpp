@@ -4,6 +4,7 @@
 
 #include "common/Common.h"
 #include "forms/Form_Main.h"
+#include "platform/Services.h"
 #include "tests/mock/NullAutoStart.h"
 #include "tests/mock/NullTrayIcon.h"
 #include "tests/support/Builders.h"
@@ -119,11 +120,11 @@ private:
     QString FExchange;
 
     std::unique_ptr<TFrmMain> Make() {
-        TMainWindowServices services;
+        TServices& services = Services();
         services.Tray = &FTray;
         services.AutoStart = &FAutoStart;
         services.Clock = &FClock;
-        auto form = std::make_unique<TFrmMain>(services);
+        auto form = std::make_unique<TFrmMain>();
         form->EnsureMenus();
         form->show();
         return form;

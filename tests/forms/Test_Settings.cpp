@@ -6,6 +6,7 @@
 #include "forms/WinDialogs.h"
 #include "platform/Choosers.h"
 #include "platform/HelpViewer.h"
+#include "platform/Services.h"
 #include "tests/mock/NullChoosers.h"
 #include "tests/mock/NullHelpViewer.h"
 #include "tests/support/DialogTestKit.h"
@@ -98,15 +99,15 @@ private slots:
         FHelp = TNullHelpViewer();
         FColors = TNullColorChooser();
         FFonts = TNullFontChooser();
-        SetHelpViewer(&FHelp);
-        SetColorChooser(&FColors);
-        SetFontChooser(&FFonts);
+        Services().Help = &FHelp;
+        Services().Colors = &FColors;
+        Services().Fonts = &FFonts;
     }
 
     void cleanup() {
-        SetHelpViewer(nullptr);
-        SetColorChooser(nullptr);
-        SetFontChooser(nullptr);
+        Services().Help = nullptr;
+        Services().Colors = nullptr;
+        Services().Fonts = nullptr;
         FData.reset();
         QCOMPARE(ForcedCloses, 0);
     }

@@ -3,6 +3,7 @@
 #include "forms/Form_Msg.h"
 #include "forms/Form_Tour.h"
 #include "forms/TourPictures.h"
+#include "platform/Services.h"
 #include "platform/TrayIcon.h"
 #include "tests/mock/NullTrayIcon.h"
 #include "tests/support/DialogTestKit.h"
@@ -220,9 +221,8 @@ private slots:
     }
 
     void picturesAreDrawnFromTheWindowInItsColours() {
-        TMainWindowServices services;
-        services.Tray = &FTray;
-        TFrmMain main(services);
+        Services().Tray = &FTray;
+        TFrmMain main;
         main.show();
         QVERIFY(QTest::qWaitForWindowExposed(&main));
         for (TColor border : {TColor(0x9A5F2D), TColor(0x2D8F3A)}) {
@@ -256,8 +256,8 @@ private slots:
     }
 
     void noTextIsClipped() {
-        TMainWindowServices services;
-        TFrmMain main(services);
+        Services() = TServices(); // no tray
+        TFrmMain main;
         ForEachFontScale([&] {
             TFrmTour tour;
             tour.show();

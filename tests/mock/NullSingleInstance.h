@@ -8,5 +8,8 @@
 // For tests: no other instance ever runs.
 class TNullInstance : public ISingleInstance {
 public:
-    bool WakeOrListen(const TInstanceMessage&, THandler) override { return false; }
+    TSent Send(const TInstanceRequest&, TInstanceReply&) override { return TSent::NoInstance; }
+    TSent WakeOrListen(const TInstanceRequest&, TInstanceReply&, THandler) override {
+        return TSent::NoInstance;
+    }
 };

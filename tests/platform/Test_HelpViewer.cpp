@@ -1,5 +1,6 @@
 #include "common/Common.h"
 #include "platform/HelpViewer.h"
+#include "platform/Services.h"
 #include "tests/mock/NullHelpViewer.h"
 
 #include <QAction>
@@ -104,12 +105,12 @@ private slots:
         FOpenedOutside.clear();
         FViewer =
             std::make_unique<TQtHelpViewer>([this](const QUrl& url) { FOpenedOutside << url; });
-        SetHelpViewer(FViewer.get());
+        Services().Help = FViewer.get();
         ProgramDir = FolderOf(BuiltManualDir());
     }
 
     void cleanup() {
-        SetHelpViewer(nullptr);
+        Services().Help = nullptr;
         FViewer.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         ProgramDir.clear();
@@ -149,7 +150,7 @@ private slots:
 
     void OpenHelpTopicAppendsTheTopicToTheManualsPath() {
         TNullHelpViewer null;
-        SetHelpViewer(&null);
+        Services().Help = &null;
         ProgramDir = "/opt/tickwell/";
         OpenHelpTopic("::/index.htm");
         QCOMPARE(null.Requests, 1);
@@ -427,10 +428,11 @@ private slots:
         QStringList top;
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             top << tree->topLevelItem(i)->text(0);
-        QCOMPARE(top, QStringList({"Welcome", "Getting started", "The list window",
-                                   "Managing to-do items", "Repeating items", "Filters and sorting",
-                                   "Categories", "Settings", "Import and export",
-                                   "Where your list is kept", "Keyboard and mouse"}));
+        QCOMPARE(top, QStringList(
+                          {"Welcome", "Getting started", "The list window", "Managing to-do items",
+                           "Repeating items", "Filters and sorting", "Categories", "Settings",
+                           "Import and export", "Where your list is kept",
+                           "Commands, scripts and desktop shortcuts", "Keyboard and mouse"}));
         QTreeWidgetItem* categories = ContentsItem(tree, "Categories");
         QVERIFY(categories);
         QRect rect = tree->visualItemRect(categories);

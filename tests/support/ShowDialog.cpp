@@ -13,6 +13,7 @@
 #include "forms/Form_Tour.h"
 #include "forms/WinDialogs.h"
 #include "platform/FileDialogs.h"
+#include "platform/Services.h"
 #include "tests/support/GlobalData.h"
 #include "ui_Form_About.h"
 #include "ui_Form_Category.h"
@@ -63,7 +64,7 @@ std::unique_ptr<TFrmMain> SampleMainWindow() {
         ToDoList->Add(item);
         Settings->CurListIDs.push_back(std::to_string(id));
     }
-    auto main = std::make_unique<TFrmMain>(TMainWindowServices{});
+    auto main = std::make_unique<TFrmMain>();
     main->show();
     return main;
 }

@@ -1,0 +1,6 @@
+#include "platform/Services.h"
+
+TServices& Services() {
+    static TServices services;
+    return services;
+}

@@ -1,0 +1,1 @@
+// The host of the Qt tests' precompiled header.
