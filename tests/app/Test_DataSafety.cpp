@@ -1,6 +1,7 @@
 // The built program against sudden ends: SIGKILL at random moments and in the
 // middle of its saves, and a full disk. Every data file must always be the
 // whole old or the whole new version, and the next start must load it.
+// test-shards: 2
 #include "data/Class_Settings.h"
 #include "tests/support/DataText.h"
 #include "tests/support/ProgramRunner.h"
@@ -209,7 +210,10 @@ bool KillAtSaveStep(int inotify, TKill kind, TProgram& program) {
     return false;
 }
 
-TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoads) {
+// The kills of one seeded series, every `parts`-th from `part` on: the halves
+// run side by side (see test-shards above).
+void KillRounds(const fs::path& runtime, const fs::path& data, const fs::path& scratch, int part,
+                int parts) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
         GTEST_SKIP() << "Xvfb and xdotool are needed to click into the window";
     TXvfb xvfb;
@@ -228,7 +232,10 @@ TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoads) {
     std::shuffle(runs.begin(), runs.end(), random);
 
     int changed = 0, leftovers = 0;
-    for (size_t run = 0; run < runs.size(); ++run) {
+    size_t done = 0;
+    for (size_t run = static_cast<size_t>(part); run < runs.size();
+         run += static_cast<size_t>(parts)) {
+        ++done;
         const TKill kind = runs[run];
         SCOPED_TRACE("seed " + std::to_string(seed) + ", run " + std::to_string(run) + ", kind " +
                      std::to_string(static_cast<int>(kind)));
@@ -237,13 +244,13 @@ TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoads) {
         ASSERT_GE(inotify, 0);
         inotify_add_watch(inotify, data.c_str(), IN_CREATE | IN_CLOSE_WRITE | IN_MOVED_TO);
         {
-            TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err", options);
+            TProgram program(runtime, {"--data-dir", data.string()}, scratch / "err", options);
             if (kind == TKill::Early) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(random() % 400));
             } else {
                 // The killed ones left their socket: the window tells when this one is up.
                 ASSERT_TRUE(WaitFor([&] { return WindowShown(xvfb.Display); }))
-                    << ReadFile(tmp.Path / "err");
+                    << ReadFile(scratch / "err");
                 // What the last kill left half-written is gone before the window shows.
                 EXPECT_EQ(TempFiles(data), std::vector<std::string>());
                 ASSERT_TRUE(ClickFirstProgressBar(before, xvfb.Display));
@@ -270,18 +277,26 @@ TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoads) {
         TSettings settings;
         EXPECT_EQ(settings.ReadText(ReadFile(data / "settings.cfg")), TSettingsLoad::Applied);
     }
-    std::printf("%zu kills: %d after the change was saved, %d left temporary files\n", runs.size(),
+    std::printf("%zu kills: %d after the change was saved, %d left temporary files\n", done,
                 changed, leftovers);
 
     // The last state loads whole: ended in order, the program writes it back as it was.
     const std::string last = ReadFile(data / "list.cfg");
-    TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err", options);
+    TProgram program(runtime, {"--data-dir", data.string()}, scratch / "err", options);
     // The killed ones left their socket: the window tells when this one is up.
     ASSERT_TRUE(WaitFor([&] { return WindowShown(xvfb.Display); }));
     EXPECT_TRUE(WaitFor([&] { return TempFiles(data).empty(); }));
     program.Terminate();
-    EXPECT_EQ(program.Wait(), 0) << ReadFile(tmp.Path / "err");
+    EXPECT_EQ(program.Wait(), 0) << ReadFile(scratch / "err");
     EXPECT_EQ(ReadFile(data / "list.cfg"), last);
+}
+
+TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoadsFirstHalf) {
+    KillRounds(runtime, data, tmp.Path, 0, 2);
+}
+
+TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoadsSecondHalf) {
+    KillRounds(runtime, data, tmp.Path, 1, 2);
 }
 
 struct TFileStamp {
