@@ -183,6 +183,8 @@ TEST(DateTime, ClocksGiveNowAndToday) {
     double now = SystemClock().Now();
     double after = DateTimeFromUnix(std::time(nullptr) + 1);
     // Local wall clocks can step back an hour at a change; allow for that.
+    // time() reads a coarse clock that may be a few milliseconds behind the
+    // one Now() reads, so "after" may lie just before it: allow a second.
     EXPECT_GE(now, before - 1.0 / 24 - 1e-9);
-    EXPECT_LE(now, after + 1e-9);
+    EXPECT_LE(now, after + 1.0 / 86400);
 }
