@@ -142,6 +142,24 @@ bool ParseRepeatRule(std::string_view text, TRepeatRule& rule) {
     return haveFreq && (!haveDays || rule.Freq == TRepeatFreq::Weekly);
 }
 
+namespace {
+
+// The days set in `days` (bit 0 Sunday), Monday first as a week is read.
+void AppendDays(std::string& text, unsigned days, const char* const* names, const char* separator) {
+    bool first = true;
+    for (int k = 0; k < 7; ++k) {
+        const int day = (k + 1) % 7;
+        if (!(days & (1u << day)))
+            continue;
+        if (!first)
+            text += separator;
+        text += names[day];
+        first = false;
+    }
+}
+
+} // namespace
+
 std::string FormatRepeatRule(const TRepeatRule& rule) {
     static const char* const Freqs[] = {"DAILY", "WEEKLY", "MONTHLY", "YEARLY"};
     std::string text = "FREQ=";
@@ -150,17 +168,7 @@ std::string FormatRepeatRule(const TRepeatRule& rule) {
         text += ";INTERVAL=" + std::to_string(rule.Interval);
     if (rule.Freq == TRepeatFreq::Weekly && rule.Days != 0) {
         text += ";BYDAY=";
-        // Monday first, as a week is read.
-        bool first = true;
-        for (int k = 0; k < 7; ++k) {
-            const int day = (k + 1) % 7;
-            if (!(rule.Days & (1u << day)))
-                continue;
-            if (!first)
-                text += ',';
-            text += DayCodes[day];
-            first = false;
-        }
+        AppendDays(text, rule.Days, DayCodes, ",");
     }
     if (rule.FromDone)
         text += ";X-FROM=DONE";
@@ -216,16 +224,7 @@ std::string RepeatRuleText(const TRepeatRule& rule, double deadline) {
     if (rule.Freq == TRepeatFreq::Weekly && rule.Days != 0 &&
         !(known && rule.Days == 1u << parts.DayOfWeek)) {
         text += " on ";
-        bool first = true;
-        for (int k = 0; k < 7; ++k) {
-            const int day = (k + 1) % 7;
-            if (!(rule.Days & (1u << day)))
-                continue;
-            if (!first)
-                text += ", ";
-            text += DayNames[day];
-            first = false;
-        }
+        AppendDays(text, rule.Days, DayNames, ", ");
     }
     if (rule.FromDone)
         text += " from when it is done";
