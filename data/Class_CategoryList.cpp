@@ -2,6 +2,7 @@
 #include "data/Uid.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace {
 
@@ -85,10 +86,22 @@ void TCategoryList::ListNames(std::vector<std::string>& names) const {
 }
 
 bool GiveMissingUids(TCategoryList& list) {
+    std::unordered_set<std::string> used;
+    for (int i = 0; i < list.Count(); ++i)
+        used.insert(list.CategoryAt(i)->Uid);
     bool given = false;
+    std::string seed;
     for (int i = 0; i < list.Count(); ++i) {
         if (TCategoryItem* category = list.CategoryAt(i); category->Uid.empty()) {
-            category->Uid = NewUid();
+            // Alike on every computer that read the same older file.
+            seed = "category ";
+            AppendIntTag(seed, "id", category->ID);
+            seed += category->Name;
+            category->Uid = SeededUid(seed);
+            if (!used.insert(category->Uid).second) {
+                category->Uid = NewUid();
+                used.insert(category->Uid);
+            }
             given = true;
         }
     }

@@ -1,6 +1,8 @@
 #include "data/Class_ToDoList.h"
 #include "data/Uid.h"
 
+#include <unordered_set>
+
 namespace {
 
 enum Tag { Id, Ttl, Categ, Prio, Prog, Crt, Edt, Hl, Deadl, Hasdead, Expa, Esc, TagCount };
@@ -90,10 +92,23 @@ void TToDoList::FormatLine(const TRecord* record, std::string& out) const {
 }
 
 bool GiveMissingUids(TToDoList& list) {
+    std::unordered_set<std::string> used;
+    for (int i = 0; i < list.Count(); ++i)
+        used.insert(list.ItemAt(i)->Uid);
     bool given = false;
+    std::string seed;
     for (int i = 0; i < list.Count(); ++i) {
         if (TToDoItem* item = list.ItemAt(i); item->Uid.empty()) {
-            item->Uid = NewUid();
+            // From what never changes in an item: every copy of the file
+            // gives it the same uid.
+            seed = "item ";
+            AppendIntTag(seed, "id", item->ID);
+            AppendFloatTag(seed, "crt", item->Created);
+            item->Uid = SeededUid(seed);
+            if (!used.insert(item->Uid).second) {
+                item->Uid = NewUid();
+                used.insert(item->Uid);
+            }
             given = true;
         }
     }
