@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <limits>
 #include <sys/stat.h>
 
 namespace {
@@ -32,9 +33,70 @@ void TDataFile::KeepBeforeOverwrite(const std::string& reason) {
     FKeepReason = reason;
 }
 
-void TDataFile::TakeBaseline(std::string_view content) {
+void TDataFile::SetBase(std::string_view content) {
     FHaveBaseline = true;
     FBaseline = Hash(content);
+}
+
+void TDataFile::TakeBaseline(std::string_view content) {
+    SetBase(content);
+    // Read, not written here: as old as anything another writer may bring.
+    FHistory.assign(1, TVersion{std::numeric_limits<long long>::min(), std::string(content)});
+}
+
+const std::string& TDataFile::BaseTextFor(long long mtimeNs) const {
+    for (auto it = FHistory.rbegin(); it != FHistory.rend(); ++it)
+        if (it->MTimeNs <= mtimeNs)
+            return it->Text;
+    return FHistory.front().Text;
+}
+
+TDataFile::TStamp TDataFile::StampNow() const {
+    return StampOf(FPath);
+}
+
+TDataFile::TStamp TDataFile::StampOf(const std::string& path) {
+    TStamp stamp;
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0)
+        return stamp;
+    stamp.Exists = true;
+    stamp.Size = static_cast<long long>(st.st_size);
+    stamp.MTimeNs = static_cast<long long>(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+    stamp.Inode = static_cast<long long>(st.st_ino);
+    return stamp;
+}
+
+void TDataFile::NoteDisk() {
+    FStamp = StampNow();
+    FStampTaken = true;
+}
+
+TDataFile::TDisk TDataFile::CheckDisk(std::string* text) {
+    if (!FStampTaken || !FHaveBaseline || FProtected)
+        return TDisk::Same;
+    const TStamp now = StampNow();
+    if (now == FStamp)
+        return TDisk::Same;
+    if (!now.Exists)
+        return TDisk::Missing;
+    TReadResult read = ReadTextFile(FPath);
+    if (read.Status != TReadStatus::Read)
+        return read.Status == TReadStatus::Missing ? TDisk::Missing : TDisk::Same;
+    // Touched, or written again with what we hold: nothing to merge.
+    if (Hash(read.Text) == FBaseline) {
+        FStamp = now;
+        return TDisk::Same;
+    }
+    if (text)
+        *text = std::move(read.Text);
+    FPendingStamp = now;
+    return TDisk::Changed;
+}
+
+void TDataFile::TakeOutside(std::string_view text) {
+    TakeBaseline(text);
+    FStamp = FPendingStamp;
 }
 
 bool TDataFile::Unchanged(std::string_view content) const {
@@ -85,11 +147,36 @@ bool TDataFile::Save(std::string_view content, TSaveWhen when, const TRemake& re
     }
     if (WillKeep() && !KeepPartlyReadFile())
         return false;
+    // What another writer put there since must be merged first, not lost.
+    FChangedOutside = false;
+    if (FStampTaken && FHaveBaseline) {
+        const TStamp now = StampNow();
+        if (now.Exists && !(now == FStamp)) {
+            TReadResult read = ReadTextFile(FPath);
+            if (read.Status == TReadStatus::Read && Hash(read.Text) != FBaseline) {
+                FChangedOutside = true;
+                return false;
+            }
+        }
+    }
     std::string remade;
     if (remake && remake(remade))
         content = remade;
     std::string error;
-    if (!WriteFileAtomic(FPath, content, &error)) {
+    // The file we replace must be the one we know, also when another writer
+    // renamed theirs over it a moment ago.
+    auto stillOurs = [this](const std::string& replaced) {
+        if (!FStampTaken || !FHaveBaseline || StampOf(replaced) == FStamp)
+            return true;
+        TReadResult read = ReadTextFile(replaced);
+        return read.Status == TReadStatus::Read && Hash(read.Text) == FBaseline;
+    };
+    bool outside = false;
+    if (!WriteFileAtomic(FPath, content, stillOurs, &outside, &error)) {
+        if (outside) {
+            FChangedOutside = true;
+            return false;
+        }
         if (atEnd || error != FLastError)
             Report("cannot write " + FPath + ": " + error);
         FLastError = error;
@@ -97,7 +184,12 @@ bool TDataFile::Save(std::string_view content, TSaveWhen when, const TRemake& re
     }
     FLastError.clear();
     ++FWrites;
-    TakeBaseline(content);
+    SetBase(content);
+    NoteDisk();
+    constexpr size_t KeptVersions = 4;
+    if (FHistory.size() >= KeptVersions)
+        FHistory.erase(FHistory.begin());
+    FHistory.push_back(TVersion{FStamp.MTimeNs, std::string(content)});
     return true;
 }
 

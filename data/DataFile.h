@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The safety rules of one data file between its reading and its writing:
 // - a file that exists but could not be read is never overwritten;
@@ -40,6 +41,29 @@ public:
 
     // `content` is what the disk holds now (as the program would write it).
     void TakeBaseline(std::string_view content);
+    // That content, the base of a merge with another writer's version.
+    const std::string& BaseText() const { return FHistory.back().Text; }
+    // The base for another writer's version last changed at `mtimeNs`: the
+    // newest of our recent versions written no later than that (one made
+    // after it cannot have been seen there), else the oldest kept.
+    const std::string& BaseTextFor(long long mtimeNs) const;
+    // When the version CheckDisk last found changed was written.
+    long long OutsideMTime() const { return FPendingStamp.MTimeNs; }
+
+    // Another writer (a sync tool bringing another computer's copy) may
+    // replace the file at any moment. NoteDisk records the file as it is now,
+    // right after it was read; every write records it too. CheckDisk tells
+    // whether the disk still holds what was last read or written: when it
+    // holds something else, `text` gets it, and the caller merges it and
+    // takes it as the new baseline before writing.
+    enum class TDisk { Same, Changed, Missing };
+    void NoteDisk();
+    TDisk CheckDisk(std::string* text);
+    // The changed text CheckDisk gave is merged: it is the new baseline. Until
+    // this is called, CheckDisk finds the change again.
+    void TakeOutside(std::string_view text);
+    // Save found the disk changed by another writer just before writing.
+    bool ChangedOutside() const { return FChangedOutside; }
     bool HasBaseline() const { return FHaveBaseline; }
     // The hash of what was last read or written (with HasBaseline).
     std::size_t Baseline() const { return FBaseline; }
@@ -70,6 +94,25 @@ private:
     std::string FLastError;
     bool FReadOnlyReported = false;
     std::string FKeepReason;
+    struct TVersion {
+        long long MTimeNs;
+        std::string Text;
+    };
+    // What was read, then what the program wrote since (a few, newest last).
+    std::vector<TVersion> FHistory{TVersion{0, std::string()}};
+    void SetBase(std::string_view content);
+    struct TStamp {
+        bool Exists = false;
+        long long Size = 0, MTimeNs = 0, Inode = 0;
+        bool operator==(const TStamp& o) const {
+            return Exists == o.Exists && Size == o.Size && MTimeNs == o.MTimeNs && Inode == o.Inode;
+        }
+    };
+    TStamp StampNow() const;
+    static TStamp StampOf(const std::string& path);
+    TStamp FStamp, FPendingStamp;
+    bool FStampTaken = false;
+    bool FChangedOutside = false;
 };
 
 // The rules for a list file as TExList::Load found it.

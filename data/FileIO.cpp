@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
@@ -403,19 +404,75 @@ bool TAtomicFileWriter::Commit(bool sync) {
     if (::rename(FTemp.c_str(), FPath.c_str()) != 0)
         return Fail(errno);
     FTemp.clear();
-    if (sync) {
-        // The rename itself is only safe on the disk once the folder is.
-        int dir = ::open(DirName(FPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dir < 0)
-            return Fail(errno);
-        int result = ::fsync(dir);
-        int err = errno;
-        ::close(dir);
-        // Some file systems cannot sync a folder at all; that is no failure of ours.
-        if (result != 0 && err != EINVAL && err != ENOTSUP)
-            return Fail(err);
-    }
+    return !sync || SyncFolder();
+}
+
+bool TAtomicFileWriter::SyncFolder() {
+    // The rename itself is only safe on the disk once the folder is.
+    int dir = ::open(DirName(FPath).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return Fail(errno);
+    int result = ::fsync(dir);
+    int err = errno;
+    ::close(dir);
+    // Some file systems cannot sync a folder at all; that is no failure of ours.
+    if (result != 0 && err != EINVAL && err != ENOTSUP)
+        return Fail(err);
     return true;
+}
+
+bool TAtomicFileWriter::Commit(const TReplaceCheck& stillOurs) {
+    if (FFd < 0)
+        return false;
+    if (::fsync(FFd) != 0)
+        return Fail(errno);
+    int fd = FFd;
+    FFd = -1;
+    if (::close(fd) != 0)
+        return Fail(errno);
+    if (!Swap(stillOurs))
+        return false;
+    return SyncFolder();
+}
+
+bool TAtomicFileWriter::Swap(const TReplaceCheck& stillOurs) {
+    if (::renameat2(AT_FDCWD, FTemp.c_str(), AT_FDCWD, FPath.c_str(), RENAME_EXCHANGE) == 0) {
+        // The file that was there is now at the temporary name.
+        if (!stillOurs(FTemp)) {
+            ::renameat2(AT_FDCWD, FTemp.c_str(), AT_FDCWD, FPath.c_str(), RENAME_EXCHANGE);
+            FOutside = true;
+            FError = "it was changed by another program";
+            return false; // the destructor removes our version
+        }
+        ::unlink(FTemp.c_str());
+        FTemp.clear();
+        return true;
+    }
+    const int err = errno;
+    if (err != ENOENT && err != EINVAL && err != ENOSYS && err != ENOTSUP && err != EOPNOTSUPP)
+        return Fail(err);
+    // No file to swap with, or a file system that cannot swap: look, then rename.
+    struct stat st {};
+    if (err != ENOENT && ::stat(FPath.c_str(), &st) == 0 && !stillOurs(FPath)) {
+        FOutside = true;
+        FError = "it was changed by another program";
+        return false;
+    }
+    if (::rename(FTemp.c_str(), FPath.c_str()) != 0)
+        return Fail(errno);
+    FTemp.clear();
+    return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view data, const TReplaceCheck& stillOurs,
+                     bool* replaced, std::string* error) {
+    TAtomicFileWriter writer(path);
+    const bool written = writer.Write(data) && writer.Commit(stillOurs);
+    if (replaced)
+        *replaced = writer.Outside();
+    if (!written && error)
+        *error = writer.Error();
+    return written;
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error,

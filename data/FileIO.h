@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -55,6 +56,15 @@ private:
 bool WriteFileAtomic(const std::string& path, std::string_view data, std::string* error = nullptr,
                      bool sync = true);
 
+// The same for a file another program may replace at any moment (a sync
+// tool): the new file is swapped in atomically and `stillOurs` is asked
+// about the file it replaced (at the path given); when that is not the one
+// the caller knew, it is swapped back, nothing is replaced, and `replaced`
+// is set. Where the file system cannot swap, it is asked just before the rename.
+using TReplaceCheck = std::function<bool(const std::string& replacedPath)>;
+bool WriteFileAtomic(const std::string& path, std::string_view data, const TReplaceCheck& stillOurs,
+                     bool* replaced, std::string* error = nullptr);
+
 // The same, for content produced in pieces: write the pieces, then Commit().
 // Until Commit() succeeds the target is untouched; a writer dropped without
 // Commit() removes its temporary file.
@@ -66,10 +76,16 @@ public:
     TAtomicFileWriter& operator=(const TAtomicFileWriter&) = delete;
     bool Write(std::string_view data);
     bool Commit(bool sync = true);
+    // Commit with the check of WriteFileAtomic above; Outside() tells a refusal.
+    bool Commit(const TReplaceCheck& stillOurs);
+    bool Outside() const { return FOutside; }
     const std::string& Error() const { return FError; }
 
 private:
     bool Fail(int err);
+    bool Swap(const TReplaceCheck& stillOurs);
+    bool SyncFolder();
+    bool FOutside = false;
     std::string FPath;
     std::string FTemp;
     int FFd = -1;

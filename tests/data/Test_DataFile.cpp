@@ -52,11 +52,19 @@ TEST_F(DataFile, WritesOnlyWhatDiffersFromTheDisk) {
     // A missing file is made.
     ASSERT_TRUE(file.Save(Line));
     EXPECT_EQ(Read(Path), Line);
-    // The same content again is no write: another writer's change survives.
+    // The same content again is no write: another writer's change survives,
+    // and a change is not written over it before it was merged.
     Write(Path, "outside");
     EXPECT_TRUE(file.Save(Line));
     EXPECT_EQ(Read(Path), "outside");
+    EXPECT_FALSE(file.Save(Line + Line));
+    EXPECT_TRUE(file.ChangedOutside());
+    EXPECT_EQ(Read(Path), "outside");
+    std::string outside;
+    ASSERT_EQ(file.CheckDisk(&outside), TDataFile::TDisk::Changed);
+    file.TakeOutside(outside);
     EXPECT_TRUE(file.Save(Line + Line));
+    EXPECT_FALSE(file.ChangedOutside());
     EXPECT_EQ(Read(Path), Line + Line);
     // The end makes a file that went missing, though its content is unchanged.
     fs::remove(Path);
@@ -64,6 +72,33 @@ TEST_F(DataFile, WritesOnlyWhatDiffersFromTheDisk) {
     EXPECT_FALSE(fs::exists(Path));
     EXPECT_TRUE(file.Save(Line + Line, TSaveWhen::ChangedOrMissing));
     EXPECT_EQ(Read(Path), Line + Line);
+}
+
+TEST_F(DataFile, TellsAnotherWritersChangeUntilItIsTaken) {
+    Write(Path, Line);
+    TDataFile file = File();
+    file.TakeBaseline(Line);
+    file.NoteDisk();
+    std::string text;
+    EXPECT_EQ(file.CheckDisk(&text), TDataFile::TDisk::Same);
+    // Touched, or rewritten with the same content: nothing to merge.
+    Write(Path, Line);
+    EXPECT_EQ(file.CheckDisk(&text), TDataFile::TDisk::Same);
+    // A sync tool renames a new version over the file.
+    const std::string other = Line + "<id>2</id><Ttl>Bread</Ttl>\r\n";
+    Write(Path + ".tmp", other);
+    fs::rename(Path + ".tmp", Path);
+    ASSERT_EQ(file.CheckDisk(&text), TDataFile::TDisk::Changed);
+    EXPECT_EQ(text, other);
+    // Not taken yet (the window could not merge it now): still there.
+    EXPECT_EQ(file.CheckDisk(&text), TDataFile::TDisk::Changed);
+    file.TakeOutside(text);
+    EXPECT_EQ(file.BaseText(), other);
+    EXPECT_EQ(file.CheckDisk(&text), TDataFile::TDisk::Same);
+    EXPECT_TRUE(file.Save(other)) << "what the disk holds is no write";
+    EXPECT_EQ(file.Writes(), 0u);
+    fs::remove(Path);
+    EXPECT_EQ(file.CheckDisk(&text), TDataFile::TDisk::Missing);
 }
 
 TEST_F(DataFile, WithoutABaselineTheDiskDecides) {

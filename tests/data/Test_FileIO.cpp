@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <filesystem>
@@ -173,6 +175,32 @@ TEST_F(FileIO, FileWithoutWritePermissionIsNotReplaced) {
     EXPECT_EQ(Read("ro.cfg"), "new");
     EXPECT_EQ(fs::status(Path("ro.cfg")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::group_write);
+}
+
+TEST_F(FileIO, AFileAnotherWriterPutThereIsNeverReplacedUnseen) {
+    Write("list.cfg", "known");
+    auto knownOnly = [](const std::string& replaced) {
+        std::ifstream in(replaced, std::ios::binary);
+        std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        return text == "known";
+    };
+    bool replaced = true;
+    ASSERT_TRUE(WriteFileAtomic(Path("list.cfg"), "ours", knownOnly, &replaced));
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(Read("list.cfg"), "ours");
+    // A sync tool renamed its version over ours since.
+    Write("list.cfg", "theirs");
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomic(Path("list.cfg"), "ours again", knownOnly, &replaced, &error));
+    EXPECT_TRUE(replaced);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Read("list.cfg"), "theirs");
+    for (const auto& entry : fs::directory_iterator(Dir))
+        EXPECT_EQ(entry.path().filename(), "list.cfg") << "nothing left behind";
+    // No file yet: nothing to replace.
+    ASSERT_TRUE(WriteFileAtomic(Path("new.cfg"), "ours", knownOnly, &replaced));
+    EXPECT_FALSE(replaced);
+    EXPECT_EQ(Read("new.cfg"), "ours");
 }
 
 TEST_F(FileIO, FolderIsSyncedAfterTheRename) {
