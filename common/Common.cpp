@@ -1,6 +1,7 @@
 #include "common/Common.h"
 #include "common/Options.h"
 #include "data/DataFile.h"
+#include "data/ListMerge.h"
 #include "platform/HelpViewer.h"
 #include "platform/SingleInstance.h"
 #include "platform/SystemInfo.h"
@@ -10,11 +11,13 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -37,6 +40,7 @@ TCustomColorTable CustomColorTable;
 namespace {
 
 std::function<void()> BeforeDataSave;
+TOutsideHooks OutsideHooks;
 std::function<TInstanceReply(const TInstanceRequest&)> InstanceHandler;
 
 // The three data files' safety rules; made with the globals.
@@ -158,7 +162,217 @@ bool SaveOptions() {
     return false;
 }
 
+// Hands the records of `from` over to `to`, which frees its own first.
+void TakeRecords(TExList& to, TExList& from) {
+    to.ClearAll();
+    std::vector<TRecord*> records = from.ReleaseAll();
+    to.Reserve(static_cast<int>(records.size()));
+    for (TRecord* record : records)
+        to.Add(record);
+}
+
+template <class TRec> void TakeRecords(TExList& to, const std::vector<TRec*>& records) {
+    to.ClearAll();
+    to.Reserve(static_cast<int>(records.size()));
+    for (TRec* record : records)
+        to.Add(record);
+}
+
+// The losing side of a change made on both computers, kept where the user can
+// find it, in the list's own format (so Append List can bring it back).
+void KeepConflicts(const std::vector<TToDoItem*>& items, TOutsideSummary& summary) {
+    if (items.empty())
+        return;
+    TToDoList kept;
+    TakeRecords(kept, items);
+    for (int i = 0; i < kept.Count(); ++i)
+        summary.ConflictTitles.push_back(kept.ItemAt(i)->Title);
+    const std::string path = DataDir + "list.conflicts.cfg";
+    TReadResult before = ReadTextFile(path);
+    std::string text = before.Status == TReadStatus::Read ? before.Text : std::string();
+    if (!text.empty() && text.back() != '\n')
+        text += "\r\n";
+    text += kept.FormatText();
+    std::string error;
+    if (!WriteFileAtomic(path, text, &error))
+        std::fprintf(stderr, "Tickwell: cannot write %s: %s\n", path.c_str(), error.c_str());
+}
+
+void TakeOutsideCategories(const std::string& text, TOutsideSummary& summary,
+                           std::map<int, int>& remoteIDs) {
+    TCategoryList remote, base;
+    remote.ParseText(text);
+    summary.Categories = true;
+    // Unchanged here since the version the other side started from: theirs as it is.
+    const std::string& baseText = CategoriesFile->BaseTextFor(CategoriesFile->OutsideMTime());
+    if (CategoryList->FormatText() == baseText) {
+        TakeRecords(*CategoryList, remote);
+    } else {
+        base.ParseText(baseText);
+        TCategoryMerge merge = MergeCategories(base, *CategoryList, remote);
+        remoteIDs = merge.RemoteIDs;
+        TakeRecords(*CategoryList, merge.Categories);
+    }
+    CategoriesFile->TakeOutside(text);
+}
+
+void TakeOutsideItems(const std::string& text, TOutsideSummary& summary,
+                      const std::map<int, int>& remoteCategoryIDs) {
+    TToDoList remote, base;
+    remote.ParseText(text);
+    RenameCategories(remote, remoteCategoryIDs);
+    const std::string& baseText = ListFile->BaseTextFor(ListFile->OutsideMTime());
+    summary.Items = true;
+    if (ToDoList->FormatText() == baseText) {
+        // Nothing changed here since the version the other side started
+        // from: theirs as it is, in its order.
+        TakeRecords(*ToDoList, remote);
+    } else {
+        base.ParseText(baseText);
+        const TItemMerge merge = MergeItems(base, *ToDoList, remote);
+        summary.Added += merge.Added;
+        summary.Changed += merge.Changed;
+        summary.Removed += merge.Removed;
+        KeepConflicts(TakeItemMerge(*ToDoList, remote, merge), summary);
+    }
+    ListFile->TakeOutside(text);
+}
+
+void TakeOutsideSettings(const std::string& text, TOutsideSummary& summary) {
+    summary.Settings = true;
+    TSettings outside;
+    const bool readable = outside.ReadText(text) == TSettingsLoad::Applied;
+    if (readable && SettingsFile->Unchanged(SettingsContent())) {
+        // Another computer's screen differs: the window stays where it is.
+        const int left = Settings->Left, top = Settings->Top, width = Settings->Width,
+                  height = Settings->Height;
+        Settings->ReadText(text);
+        Settings->Left = left;
+        Settings->Top = top;
+        Settings->Width = width;
+        Settings->Height = height;
+        Settings->GetCustomColors(CustomColorTable);
+        CurListIDsAsRead = Settings->CurListIDs;
+    } else {
+        summary.SettingsKeptHere = true;
+        const std::string keepAs = Settings->FileName() + ".bak";
+        std::string error;
+        if (!WriteFileAtomic(keepAs, text, &error))
+            std::fprintf(stderr, "Tickwell: cannot write %s: %s\n", keepAs.c_str(), error.c_str());
+    }
+    SettingsFile->TakeOutside(text);
+}
+
 } // namespace
+
+void SetOutsideHooks(TOutsideHooks hooks) {
+    OutsideHooks = std::move(hooks);
+}
+
+TOutsideCheck TakeOutsideChanges() {
+    if (!Settings || !ToDoList || !CategoryList)
+        return TOutsideCheck::None;
+    std::string itemsText, categoriesText, settingsText;
+    using TDisk = TDataFile::TDisk;
+    const bool items = ListFile->CheckDisk(&itemsText) == TDisk::Changed;
+    const bool categories = CategoriesFile->CheckDisk(&categoriesText) == TDisk::Changed;
+    const bool settings = SettingsFile->CheckDisk(&settingsText) == TDisk::Changed;
+    if (!items && !categories && !settings)
+        return TOutsideCheck::None;
+    // The window's state goes into the settings before they are compared.
+    if (BeforeDataSave)
+        BeforeDataSave();
+    if (OutsideHooks.Before && !OutsideHooks.Before())
+        return TOutsideCheck::Deferred;
+    TOutsideSummary summary;
+    std::map<int, int> remoteCategoryIDs;
+    // Categories first: items added elsewhere may name a category that had to
+    // move to a free ID here.
+    if (categories)
+        TakeOutsideCategories(categoriesText, summary, remoteCategoryIDs);
+    if (settings)
+        TakeOutsideSettings(settingsText, summary);
+    if (items)
+        TakeOutsideItems(itemsText, summary, remoteCategoryIDs);
+    if (OutsideHooks.After)
+        OutsideHooks.After(summary);
+    return TOutsideCheck::Taken;
+}
+
+bool ItemFileMissing() {
+    struct stat st {};
+    return ListFile && ::stat(ListFile->Path().c_str(), &st) != 0 && errno == ENOENT;
+}
+
+bool WriteBackMissingItemFile() {
+    if (!ToDoList || !ItemFileMissing())
+        return true;
+    std::fprintf(stderr,
+                 "Tickwell: %s was removed and did not come back; the items are written back\n",
+                 ListFile->Path().c_str());
+    return SaveWithUids(*ListFile, *ToDoList, TSaveWhen::ChangedOrMissing);
+}
+
+std::vector<std::string> ConflictCopies() {
+    std::vector<std::string> copies;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(DataDir, error)) {
+        const std::string name = entry.path().filename().string();
+        const std::string of = ConflictCopyOf(name);
+        if ((of == "list.cfg" || of == "categories.cfg") && entry.is_regular_file(error))
+            copies.push_back(entry.path().string());
+    }
+    std::sort(copies.begin(), copies.end());
+    return copies;
+}
+
+bool MergeConflictCopy(const std::string& path, std::string* error) {
+    const std::filesystem::path file(path);
+    const std::string of = ConflictCopyOf(file.filename().string());
+    TReadResult read = ReadTextFile(path);
+    if (read.Status != TReadStatus::Read || of.empty()) {
+        *error = read.Status == TReadStatus::Missing ? "the file is gone" : read.Error;
+        return false;
+    }
+    if (OutsideHooks.Before && !OutsideHooks.Before()) {
+        *error = "a dialog is open";
+        return false;
+    }
+    TOutsideSummary summary;
+    if (of == "list.cfg") {
+        TToDoList copy, none;
+        copy.ParseText(read.Text);
+        const TItemMerge merge = MergeItems(none, *ToDoList, copy);
+        KeepConflicts(TakeItemMerge(*ToDoList, copy, merge), summary);
+        summary.Items = true;
+        summary.Added = merge.Added;
+        summary.Changed = merge.Changed;
+    } else {
+        TCategoryList copy, none;
+        copy.ParseText(read.Text);
+        TCategoryMerge merge = MergeCategories(none, *CategoryList, copy);
+        TakeRecords(*CategoryList, merge.Categories);
+        summary.Categories = true;
+        summary.Added = merge.Added;
+        summary.Changed = merge.Changed;
+    }
+    if (OutsideHooks.After)
+        OutsideHooks.After(summary);
+    const std::filesystem::path merged = file.parent_path() / "merged";
+    std::error_code failed;
+    std::filesystem::create_directories(merged, failed);
+    std::filesystem::rename(file, merged / file.filename(), failed);
+    if (failed)
+        std::fprintf(stderr, "Tickwell: cannot move %s to %s: %s\n", path.c_str(), merged.c_str(),
+                     failed.message().c_str());
+    return true;
+}
+
+std::vector<std::string> WatchedDataFiles() {
+    if (!ListFile)
+        return {};
+    return {ListFile->Path(), CategoriesFile->Path(), SettingsFile->Path()};
+}
 
 std::string UserFolderName() {
     std::string user = CurrentUserName();
@@ -233,6 +447,9 @@ void CreateGlobals() {
     CategoryList = new TCategoryList(DataDir + "categories.cfg");
     CategoriesFile = std::make_unique<TDataFile>(CategoryList->FileName());
     GuardListFile(*CategoryList, *CategoriesFile);
+    SettingsFile->NoteDisk();
+    ListFile->NoteDisk();
+    CategoriesFile->NoteDisk();
     // The settings as read: what the start changes in them (the first start,
     // a current list naming items that are gone) is a change to write.
     if (Settings->LoadResult() == TSettingsLoad::Applied)
@@ -264,8 +481,18 @@ bool SaveChangedDataFiles() {
     if (BeforeDataSave)
         BeforeDataSave();
     StoreOwnSettings();
-    const bool listAndSettingsSaved = SaveListAndSettings(TSaveWhen::Changed);
-    const bool categoriesSaved = SaveWithUids(*CategoriesFile, *CategoryList, TSaveWhen::Changed);
+    bool listAndSettingsSaved = true, categoriesSaved = true;
+    // A writer that comes in between the look and the write is caught by the
+    // write itself; a few rounds settle it.
+    for (int round = 0; round < 3; ++round) {
+        if (TakeOutsideChanges() == TOutsideCheck::Deferred)
+            return SaveOptions();
+        listAndSettingsSaved = SaveListAndSettings(TSaveWhen::Changed);
+        categoriesSaved = SaveWithUids(*CategoriesFile, *CategoryList, TSaveWhen::Changed);
+        if (!ListFile->ChangedOutside() && !SettingsFile->ChangedOutside() &&
+            !CategoriesFile->ChangedOutside())
+            break;
+    }
     return SaveOptions() && listAndSettingsSaved && categoriesSaved;
 }
 
@@ -273,7 +500,12 @@ bool SaveAndFreeGlobals(bool write) {
     bool ok = true;
     if (write) {
         StoreOwnSettings();
-        ok = SaveListAndSettings(TSaveWhen::ChangedOrMissing);
+        for (int round = 0; round < 3; ++round) {
+            TakeOutsideChanges();
+            ok = SaveListAndSettings(TSaveWhen::ChangedOrMissing);
+            if (!ListFile->ChangedOutside() && !SettingsFile->ChangedOutside())
+                break;
+        }
     }
     delete ToDoList;
     ToDoList = nullptr;

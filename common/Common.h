@@ -79,6 +79,41 @@ bool SaveChangedDataFiles();
 // its current list and its place into the settings first.
 void SetBeforeDataSave(std::function<void()> hook);
 
+// Another writer's change to the data files: a sync tool bringing another
+// computer's copy. Lists changed on both sides are merged record by record
+// (data/ListMerge.h); settings changed here too stay as they are here, and the
+// other version is kept as settings.cfg.bak.
+struct TOutsideSummary {
+    bool Items = false, Categories = false, Settings = false;
+    bool SettingsKeptHere = false;
+    int Added = 0, Changed = 0, Removed = 0; // what the other side brought
+    std::vector<std::string> ConflictTitles; // the losing versions went to list.conflicts.cfg
+};
+struct TOutsideHooks {
+    // Before the lists change under the window; false when it cannot take a
+    // change now (a dialog is open): nothing is taken or written until it can.
+    std::function<bool()> Before;
+    std::function<void(const TOutsideSummary&)> After;
+};
+void SetOutsideHooks(TOutsideHooks hooks);
+enum class TOutsideCheck { None, Taken, Deferred };
+// Looks at the three files on the disk and takes what another writer put
+// there. Every save does this first, so nothing unseen is overwritten.
+TOutsideCheck TakeOutsideChanges();
+// list.cfg vanished (some sync tools delete a file before they bring it back):
+// writes the items back.
+bool WriteBackMissingItemFile();
+bool ItemFileMissing();
+// The copies of list.cfg and categories.cfg that a sync tool left beside them
+// (see ConflictCopyOf), oldest name first.
+std::vector<std::string> ConflictCopies();
+// Merges such a copy into the list or the categories by uid (nothing is known
+// of what both started from, so nothing is deleted by it), then moves it into
+// the sub-folder "merged". False, with the reason, when it could not be read.
+bool MergeConflictCopy(const std::string& path, std::string* error);
+// The folder of the data files and the files another writer may change.
+std::vector<std::string> WatchedDataFiles();
+
 // Whether a request reached a running instance.
 enum class TReach {
     NoInstance, // nobody runs

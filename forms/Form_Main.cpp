@@ -153,6 +153,8 @@ TFrmMain::TFrmMain(QWidget* parent)
     // moment, should it not be drawn, e.g. on another workspace).
     QTimer::singleShot(AfterFirstPaintLimitMs, this, &TFrmMain::AfterFirstPaint);
     AskDueByDays = [this](int& days) { return ShowDueByDialog(days, Clock()); };
+    SetOutsideHooks({[this] { return BeforeOutsideChange(); },
+                     [this](const TOutsideSummary& summary) { AfterOutsideChange(summary); }});
     // The date the list was last filled for: the timer refills it when the day changes.
     LastDate = Clock().Today();
     CurList = new TToDoList(std::string(), TOwnership::Refers);
@@ -232,6 +234,7 @@ TFrmMain::~TFrmMain() {
     StoreWindowState();
     // Rewritten at every end, so a removed entry comes back while the setting is on.
     UpdateAutoStart();
+    SetOutsideHooks({});
     // The history goes first: its steps free the items they hold, and its
     // clearing must not reach a window that is half gone.
     UndoStack->disconnect(this);
@@ -508,6 +511,8 @@ void TFrmMain::AfterFirstPaint() {
     }
     if (OnFirstPaint)
         std::exchange(OnFirstPaint, nullptr)();
+    // From the baselines on, another writer's change is merged, not overwritten.
+    WatchDataFolder();
     for (auto& action : std::exchange(FAfterStart, {}))
         action();
 }

@@ -13,12 +13,16 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 class IAutoStart;
 class IFileDialogs;
 class ITrayIcon;
 class QAction;
+class QFileSystemWatcher;
+struct TOutsideSummary;
 class QLabel;
 class QUndoStack;
 struct TItemPlace;
@@ -183,6 +187,13 @@ public:
     // did, with an "Undo" link; it stays until the next change or 30 s,
     // whichever is later.
     void ShowUndoStrip(const QString& what);
+    // The strip without an undo link, for what happened without a command.
+    void ShowNoticeStrip(const QString& what);
+    bool BeforeOutsideChange();
+    void AfterOutsideChange(const TOutsideSummary& summary);
+    void WatchDataFolder();
+    void TakeOutsideChangesNow();
+    void OfferConflictCopies();
     void UndoStripClick();
     QLabel* LblUndoStrip = nullptr;
     QAction* PopExtrasUndo = nullptr;
@@ -297,6 +308,17 @@ private:
     const TClock& Clock() const;
     // What the item texts are made from: the settings, categories and clock now.
     TItemTextContext TextContext() const;
+
+    void RearmDataWatch();
+    QFileSystemWatcher* FWatcher = nullptr;
+    QTimer FOutsideQuiet;
+    QTimer FItemFileGone;
+    // The current list (uid, ID) and every item's key while another
+    // writer's change is taken.
+    std::vector<std::pair<std::string, int>> FOutsideCurrent;
+    std::unordered_set<std::string> FOutsideKnown;
+    std::unordered_set<std::string> FToldCopies;
+    int FOutsideScrollTop = 0;
 
     QTimer FStripTimer;
     const void* FStripStep = nullptr; // the step the strip's link undoes

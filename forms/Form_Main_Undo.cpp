@@ -179,6 +179,12 @@ void TFrmMain::ShowUndoStrip(const QString& what) {
     FitItemsPanel();
 }
 
+void TFrmMain::ShowNoticeStrip(const QString& what) {
+    ShowUndoStrip(what);
+    FStripStep = nullptr;
+    LblUndoStrip->setText(what.toHtmlEscaped());
+}
+
 void TFrmMain::HideUndoStrip() {
     FStripTimer.stop();
     FStripStep = nullptr;

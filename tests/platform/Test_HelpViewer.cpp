@@ -430,9 +430,10 @@ private slots:
             top << tree->topLevelItem(i)->text(0);
         QCOMPARE(top, QStringList(
                           {"Welcome", "Getting started", "The list window", "Managing to-do items",
-                           "Repeating items", "Filters and sorting", "Categories", "Settings",
-                           "Import and export", "Where your list is kept",
-                           "Commands, scripts and desktop shortcuts", "Keyboard and mouse"}));
+                           "Repeating items", "Using Tickwell on several computers",
+                           "Filters and sorting", "Categories", "Settings", "Import and export",
+                           "Where your list is kept", "Commands, scripts and desktop shortcuts",
+                           "Keyboard and mouse"}));
         QTreeWidgetItem* categories = ContentsItem(tree, "Categories");
         QVERIFY(categories);
         QRect rect = tree->visualItemRect(categories);
