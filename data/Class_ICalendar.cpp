@@ -123,8 +123,7 @@ icalcomponent* MakeTodo(const TToDoItem& item, const TCategoryList& categories) 
     AddUtc(todo, icalproperty_new_dtstamp, item.Edited);
     AddUtc(todo, icalproperty_new_created, item.Created);
     AddUtc(todo, icalproperty_new_lastmodified, item.Edited);
-    icalcomponent_add_property(todo,
-                               icalproperty_new_summary(CalendarText(item.Title).c_str()));
+    icalcomponent_add_property(todo, icalproperty_new_summary(CalendarText(item.Title).c_str()));
     if (const TCategoryItem* category = categories.FindCategory(item.CategoryID)) {
         std::string value = CategoryValue(category->Name);
         const std::string path = CategoryValue(categories.CategoryPath(item.CategoryID));
@@ -316,7 +315,8 @@ std::string WriteICalendar(const TToDoList& items, const TCategoryList& categori
     KeepLibicalErrorsQuiet();
     TComponent calendar(icalcomponent_new_vcalendar());
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
-    icalcomponent_add_property(calendar.get(), icalproperty_new_prodid("-//Tickwell//Tickwell//EN"));
+    icalcomponent_add_property(calendar.get(),
+                               icalproperty_new_prodid("-//Tickwell//Tickwell//EN"));
     for (int i = 0; i < items.Count(); ++i)
         icalcomponent_add_component(calendar.get(), MakeTodo(*items.ItemAt(i), categories));
     const TBuffer text(icalcomponent_as_ical_string_r(calendar.get()));

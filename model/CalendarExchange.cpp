@@ -59,9 +59,8 @@ void SortKeys(TKeyed& keys) {
 
 // The one identifier under `key`; 0 for none, -2 for more than one.
 int Lookup(const TKeyed& keys, const std::string& key) {
-    auto range = std::equal_range(
-        keys.begin(), keys.end(), std::pair<std::string, int>{key, 0},
-        [](const auto& a, const auto& b) { return a.first < b.first; });
+    auto range = std::equal_range(keys.begin(), keys.end(), std::pair<std::string, int>{key, 0},
+                                  [](const auto& a, const auto& b) { return a.first < b.first; });
     const auto count = std::distance(range.first, range.second);
     return count == 0 ? 0 : count == 1 ? range.first->second : -2;
 }
@@ -69,7 +68,11 @@ int Lookup(const TKeyed& keys, const std::string& key) {
 } // namespace
 
 char TodoTxtPriority(int priority) {
-    return priority > 80 ? 'A' : priority > 60 ? 'B' : priority > 40 ? 'C' : priority > 20 ? 'D' : 'E';
+    return priority > 80   ? 'A'
+           : priority > 60 ? 'B'
+           : priority > 40 ? 'C'
+           : priority > 20 ? 'D'
+                           : 'E';
 }
 
 std::string TodoTxtRepeat(const std::string& text) {
