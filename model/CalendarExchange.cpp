@@ -57,12 +57,19 @@ void SortKeys(TKeyed& keys) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
-// The one identifier under `key`; 0 for none, -2 for more than one.
+// The first identifier under `key` in list order; 0 for none.
 int Lookup(const TKeyed& keys, const std::string& key) {
-    auto range = std::equal_range(keys.begin(), keys.end(), std::pair<std::string, int>{key, 0},
-                                  [](const auto& a, const auto& b) { return a.first < b.first; });
-    const auto count = std::distance(range.first, range.second);
-    return count == 0 ? 0 : count == 1 ? range.first->second : -2;
+    const auto found = std::lower_bound(
+        keys.begin(), keys.end(), key,
+        [](const std::pair<std::string, int>& a, const std::string& b) { return a.first < b; });
+    return found != keys.end() && found->first == key ? found->second : 0;
+}
+
+size_t Depth(const std::string& path) {
+    size_t depth = 0;
+    for (size_t at = path.find(" > "); at != std::string::npos; at = path.find(" > ", at + 3))
+        ++depth;
+    return depth;
 }
 
 } // namespace
@@ -152,37 +159,25 @@ TCalendarCategories::TCalendarCategories(const TCategoryList& categories) {
         SortKeys(*keys);
 }
 
-int TCalendarCategories::FindOne(const std::string& value) const {
-    const std::string key = Comparable(value);
-    // A path names one category where a name may name several.
-    for (const TKeyed* keys : {&FPaths, &FNames}) {
-        const int id = Lookup(*keys, key);
-        if (id > 0 || id == -2)
-            return id;
-    }
-    const std::string lower = Lower(key);
-    for (const TKeyed* keys : {&FLowerPaths, &FLowerNames}) {
-        const int id = Lookup(*keys, lower);
-        if (id > 0)
-            return id;
-    }
-    return 0;
-}
-
 int TCalendarCategories::Find(const std::vector<std::string>& values) const {
-    for (const std::string& value : values) {
-        int id = FindOne(value);
-        if (id == -2) {
-            // Several of that name: the first in list order.
-            for (const auto& [name, candidate] : FNames)
-                if (name == Comparable(value)) {
-                    id = candidate;
-                    break;
-                }
-        }
-        if (id > 0)
-            return id;
-    }
+    // The deepest path first: our own files give a category's name and then
+    // its path, and the name alone may be the path of another category.
+    std::vector<std::string> keys;
+    for (const std::string& value : values)
+        keys.push_back(Comparable(value));
+    std::stable_sort(keys.begin(), keys.end(), [](const std::string& a, const std::string& b) {
+        return Depth(a) > Depth(b);
+    });
+    for (const TKeyed* table : {&FPaths, &FNames})
+        for (const std::string& key : keys)
+            if (const int id = Lookup(*table, key))
+                return id;
+    for (std::string& key : keys)
+        key = Lower(key);
+    for (const TKeyed* table : {&FLowerPaths, &FLowerNames})
+        for (const std::string& key : keys)
+            if (const int id = Lookup(*table, key))
+                return id;
     return -1;
 }
 

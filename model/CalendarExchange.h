@@ -31,16 +31,16 @@ char TodoTxtPriority(int priority);
 // weekly rule's weekdays are not carried).
 std::string TodoTxtRepeat(const std::string& rule);
 
-// The category a to-do's CATEGORIES values name: the first value that is a
-// category's path, else its name (letter case counts only where it tells two
-// apart). -1 for none.
+// The category a to-do's CATEGORIES values name: a value that is a
+// category's path (the deepest first), else one that is a category's name,
+// else the same in any letter case; of several categories the first in list
+// order. -1 for none.
 class TCalendarCategories {
 public:
     explicit TCalendarCategories(const TCategoryList& categories);
     int Find(const std::vector<std::string>& values) const;
 
 private:
-    int FindOne(const std::string& value) const;
     std::vector<std::pair<std::string, int>> FPaths, FNames; // key, id; sorted by key
     std::vector<std::pair<std::string, int>> FLowerPaths, FLowerNames;
 };

@@ -96,9 +96,9 @@ TEST(ICalendar, PriorityTableBothWays) {
     const struct {
         int Priority, Calendar, Back;
     } rows[] = {
-        {100, 1, 100}, {94, 1, 100}, {93, 2, 88}, {88, 2, 88}, {75, 3, 75}, {63, 4, 63},
-        {60, 4, 63},   {50, 5, 50},  {38, 6, 38}, {25, 7, 25}, {13, 8, 13}, {0, 9, 0},
-        {-5, 9, 0},    {130, 1, 100},
+        {100, 1, 100}, {94, 1, 100}, {93, 2, 88}, {88, 2, 88},   {75, 3, 75},
+        {63, 4, 63},   {60, 4, 63},  {50, 5, 50}, {38, 6, 38},   {25, 7, 25},
+        {13, 8, 13},   {0, 9, 0},    {-5, 9, 0},  {130, 1, 100},
     };
     for (const auto& row : rows) {
         EXPECT_EQ(CalendarPriority(row.Priority), row.Calendar) << row.Priority;
@@ -126,7 +126,8 @@ TEST(ICalendar, ExportedItemsReadBackWithEveryMappedField) {
         SCOPED_TRACE(want.Title);
         EXPECT_EQ(got.Uid, want.Uid);
         EXPECT_EQ(got.Title, i == 2 ? "Two\nlines" : want.Title);
-        EXPECT_EQ(read.Todos[static_cast<size_t>(i)].Categories, categories[static_cast<size_t>(i)]);
+        EXPECT_EQ(read.Todos[static_cast<size_t>(i)].Categories,
+                  categories[static_cast<size_t>(i)]);
         EXPECT_EQ(got.Priority, PriorityFromCalendar(CalendarPriority(want.Priority)));
         EXPECT_EQ(got.Progress, want.Progress);
         EXPECT_EQ(got.Highlight, want.Highlight);
@@ -163,7 +164,8 @@ TEST(ICalendar, AnotherReaderSeesTheSameFields) {
     if (std::system((std::string(Python) + " -c 'import icalendar' 2>/dev/null").c_str()) != 0)
         GTEST_SKIP() << "python3-icalendar is not installed (tools/deps.sh test)";
     Sample sample;
-    const fs::path file = fs::temp_directory_path() / ("tickwell-ical-" + std::to_string(getpid()) + ".ics");
+    const fs::path file =
+        fs::temp_directory_path() / ("tickwell-ical-" + std::to_string(getpid()) + ".ics");
     std::ofstream(file, std::ios::binary) << WriteICalendar(sample.Items, sample.Categories);
     const std::string script =
         "import sys, icalendar\n"
@@ -177,10 +179,12 @@ TEST(ICalendar, AnotherReaderSeesTheSameFields) {
         "    rr = rr.to_ical().decode() if rr is not None else ''\n"
         "    print('|'.join([str(t['uid']), str(t['summary']).replace('\\n', '/'), cats,\n"
         "        str(t['priority']), str(t['percent-complete']), str(t.get('status', '')),\n"
-        "        due, str(t.get('x-tickwell-highlight', '')), rr, str(t.get('x-tickwell-from', ''))]))\n";
+        "        due, str(t.get('x-tickwell-highlight', '')), rr, str(t.get('x-tickwell-from', "
+        "''))]))\n";
     const fs::path scriptFile = file.string() + ".py";
     std::ofstream(scriptFile) << script;
-    FILE* pipe = popen((std::string(Python) + " " + scriptFile.string() + " " + file.string()).c_str(), "r");
+    FILE* pipe =
+        popen((std::string(Python) + " " + scriptFile.string() + " " + file.string()).c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string out;
     char buffer[4096];
@@ -189,14 +193,13 @@ TEST(ICalendar, AnotherReaderSeesTheSameFields) {
     EXPECT_EQ(pclose(pipe), 0) << out;
     fs::remove(file);
     fs::remove(scriptFile);
-    EXPECT_EQ(out,
-              "0f8fad5b-d9cb-469f-a165-70867728950e|Plant bulbs; then water, \"well\"|"
-              "Garden  front,Home > Garden  front|1|30||20260330T164559+0000|1|"
-              "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH|DONE\n"
-              "7c9e6679-7425-40de-944b-e07fc1f90ae7|" +
-                  sample.Items.ItemAt(1)->Title +
-                  "|Home|9|100|COMPLETED|20260307T233000+0000||FREQ=MONTHLY|\n"
-                  "16fd2706-8baf-433b-82eb-8c7fada847da|Two/lines||4|0|||||\n");
+    EXPECT_EQ(out, "0f8fad5b-d9cb-469f-a165-70867728950e|Plant bulbs; then water, \"well\"|"
+                   "Garden  front,Home > Garden  front|1|30||20260330T164559+0000|1|"
+                   "FREQ=WEEKLY;INTERVAL=2;BYDAY=MO,TH|DONE\n"
+                   "7c9e6679-7425-40de-944b-e07fc1f90ae7|" +
+                       sample.Items.ItemAt(1)->Title +
+                       "|Home|9|100|COMPLETED|20260307T233000+0000||FREQ=MONTHLY|\n"
+                       "16fd2706-8baf-433b-82eb-8c7fada847da|Two/lines||4|0|||||\n");
 }
 
 // Files as RFC 5545's examples and calendar programs write them.
@@ -216,7 +219,10 @@ TEST(ICalendar, ReadsTheShapesCalendarProgramsWrite) {
     } cases[] = {
         {"allday.ics",
          0,
-         {{"Submit Quebec Income Tax Return for 2006", EncodeDateTime(2007, 5, 1, 23, 59), 0, 50,
+         {{"Submit Quebec Income Tax Return for 2006",
+           EncodeDateTime(2007, 5, 1, 23, 59),
+           0,
+           50,
            {"FAMILY", "FINANCE"}}}},
         {"utc.ics", 0, {{"Submit Income Taxes", Utc(1998, 4, 15, 23, 59, 59), 40, 100}}},
         {"tzid.ics",
@@ -270,9 +276,8 @@ TEST(ICalendar, TimesFallBackFromLastModifiedToTheStampToNow) {
     EXPECT_EQ(Seconds(read.Todos[0].Item.Edited), Seconds(Utc(2026, 1, 2, 9, 0)));
     EXPECT_EQ(Seconds(read.Todos[1].Item.Created), Seconds(Utc(2026, 1, 1, 12, 0)));
     EXPECT_EQ(Seconds(read.Todos[1].Item.Edited), Seconds(Utc(2026, 1, 1, 12, 0)));
-    const TCalendarReadResult bare =
-        ReadICalendar("BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:x\r\nEND:VTODO\r\nEND:VCALENDAR\r\n",
-                      Now);
+    const TCalendarReadResult bare = ReadICalendar(
+        "BEGIN:VCALENDAR\r\nBEGIN:VTODO\r\nSUMMARY:x\r\nEND:VTODO\r\nEND:VCALENDAR\r\n", Now);
     ASSERT_EQ(bare.Todos.size(), 1u);
     EXPECT_EQ(bare.Todos[0].Item.Created, Now);
     EXPECT_EQ(bare.Todos[0].Item.Edited, Now);
