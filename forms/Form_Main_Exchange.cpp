@@ -231,7 +231,7 @@ bool TFrmMain::ImportCalendarFile(const std::string& path) {
             names += "\r\n    " + name;
         create = MsgConfirm("The file names categories that are not in your list:\r\n%s\r\n\r\n"
                             "Create them? With No, their items come without a category.",
-                            {names}, true);
+                            {names}, false);
     }
     const QString name = QFileInfo(QString::fromStdString(path)).fileName();
     const QString text = QStringLiteral("Import Calendar File \"%1\"")

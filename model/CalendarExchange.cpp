@@ -57,12 +57,12 @@ void SortKeys(TKeyed& keys) {
                      [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
-// The first identifier under `key` in list order; 0 for none.
+// The first identifier under `key` in list order; -1 for none.
 int Lookup(const TKeyed& keys, const std::string& key) {
     const auto found = std::lower_bound(
         keys.begin(), keys.end(), key,
         [](const std::pair<std::string, int>& a, const std::string& b) { return a.first < b; });
-    return found != keys.end() && found->first == key ? found->second : 0;
+    return found != keys.end() && found->first == key ? found->second : -1;
 }
 
 size_t Depth(const std::string& path) {
@@ -170,13 +170,13 @@ int TCalendarCategories::Find(const std::vector<std::string>& values) const {
     });
     for (const TKeyed* table : {&FPaths, &FNames})
         for (const std::string& key : keys)
-            if (const int id = Lookup(*table, key))
+            if (const int id = Lookup(*table, key); id >= 0)
                 return id;
     for (std::string& key : keys)
         key = Lower(key);
     for (const TKeyed* table : {&FLowerPaths, &FLowerNames})
         for (const std::string& key : keys)
-            if (const int id = Lookup(*table, key))
+            if (const int id = Lookup(*table, key); id >= 0)
                 return id;
     return -1;
 }

@@ -1,6 +1,6 @@
 // test-timezones: Europe/Berlin America/New_York
-#include "model/CalendarExchange.h"
 #include "data/DateTime.h"
+#include "model/CalendarExchange.h"
 #include "tests/support/Builders.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +25,7 @@ std::string NewUidLike(int i) {
 void AddCategories(TCategoryList& categories) {
     Category().Id(1).Name("Home").AddTo(categories);
     Category().Id(2).Name("Garden").Parent(1).AddTo(categories);
-    Category().Id(3).Name("Work").AddTo(categories);
+    Category().Id(0).Name("Work").AddTo(categories); // 0 is an identifier like any other
     Category().Id(4).Name("Garden").AddTo(categories);
 }
 
@@ -34,7 +34,12 @@ TEST(TodoTxt, OneLinePerItemWithTheMappedFields) {
     Category().Id(1).Name("Home Office").AddTo(categories);
     TToDoList items;
     const double created = EncodeDateTime(2026, 3, 1, 9, 0);
-    Item().Title("Call Anna").Priority(90).Created(created).Uid("0f8fad5b-d9cb-469f-a165-70867728950e").AddTo(items);
+    Item()
+        .Title("Call Anna")
+        .Priority(90)
+        .Created(created)
+        .Uid("0f8fad5b-d9cb-469f-a165-70867728950e")
+        .AddTo(items);
     Item()
         .Title("Tax return")
         .Category(1)
@@ -94,9 +99,9 @@ TEST(CalendarCategories, APathOrANameFindsTheCategory) {
         {{"Garden", "Home > Garden"}, 2}, // as exported: the name, then the path
         {{"Garden"}, 4},                  // the path of the top-level one
         {{"garden"}, 4},
-        {{"work"}, 3},
+        {{"work"}, 0},
         {{"home > garden"}, 2},
-        {{"Errands", "Work"}, 3},
+        {{"Errands", "Work"}, 0},
         {{"Errands"}, -1},
         {{}, -1},
     };
@@ -128,10 +133,15 @@ TEST(CalendarMerge, AKnownUidUpdatesWhenNewerAndEverythingElseIsAdded) {
                            .Expanded()
                            .AddTo(all);
     older->Rem = 15;
-    Item().Id(5).Title("Mine").Uid("aaaaaaaa-0000-4000-8000-000000000002").Edited(edited).AddTo(all);
+    Item()
+        .Id(5)
+        .Title("Mine")
+        .Uid("aaaaaaaa-0000-4000-8000-000000000002")
+        .Edited(edited)
+        .AddTo(all);
     std::vector<TCalendarTodo> todos;
-    todos.push_back(Todo("aaaaaaaa-0000-4000-8000-000000000001", "New title", edited + 1.0 / 24,
-                         {"Work"}));
+    todos.push_back(
+        Todo("aaaaaaaa-0000-4000-8000-000000000001", "New title", edited + 1.0 / 24, {"Work"}));
     todos.back().Item.Rec = "FREQ=WEEKLY;INTERVAL=1;X-FROM=DUE";
     todos.push_back(Todo("aaaaaaaa-0000-4000-8000-000000000002", "Stale", edited));
     todos.push_back(Todo("bbbbbbbb-0000-4000-8000-000000000003", "Fresh", edited, {"Errands"}));
@@ -145,7 +155,7 @@ TEST(CalendarMerge, AKnownUidUpdatesWhenNewerAndEverythingElseIsAdded) {
     const TToDoItem& fields = merge.Updated[0].second;
     EXPECT_EQ(fields.ID, 4);
     EXPECT_EQ(fields.Title, "New title");
-    EXPECT_EQ(fields.CategoryID, 3);
+    EXPECT_EQ(fields.CategoryID, 0);
     EXPECT_EQ(fields.Rec, "FREQ=WEEKLY");
     EXPECT_TRUE(fields.Expanded);
     EXPECT_EQ(fields.Rem, 15);
@@ -164,10 +174,11 @@ TEST(CalendarMerge, ARoundTripKeepsWhatTheListShows) {
     AddCategories(categories);
     TToDoList items;
     // Both sides of the spring and autumn changes of Europe and America.
-    const double deadlines[] = {EncodeDateTime(2026, 3, 7, 23, 15, 1), EncodeDateTime(2026, 3, 9, 2, 30, 2),
-                                EncodeDateTime(2026, 3, 28, 12, 0, 3), EncodeDateTime(2026, 3, 30, 6, 59, 59),
-                                EncodeDateTime(2026, 10, 24, 22, 0), EncodeDateTime(2026, 11, 2, 9, 45, 30)};
-    const int itemCategories[] = {1, 2, 3, 4, -1, 2};
+    const double deadlines[] = {
+        EncodeDateTime(2026, 3, 7, 23, 15, 1), EncodeDateTime(2026, 3, 9, 2, 30, 2),
+        EncodeDateTime(2026, 3, 28, 12, 0, 3), EncodeDateTime(2026, 3, 30, 6, 59, 59),
+        EncodeDateTime(2026, 10, 24, 22, 0),   EncodeDateTime(2026, 11, 2, 9, 45, 30)};
+    const int itemCategories[] = {1, 2, 0, 4, -1, 2};
     for (int i = 0; i < 6; ++i)
         Item()
             .Id(i + 1)
@@ -180,7 +191,9 @@ TEST(CalendarMerge, ARoundTripKeepsWhatTheListShows) {
             .Deadline(deadlines[i])
             .Highlight(i % 2 == 0)
             .Uid(NewUidLike(i))
-            .Rec(i == 1 ? "FREQ=WEEKLY;BYDAY=MO,FR;X-FROM=DONE" : i == 2 ? "FREQ=MONTHLY;INTERVAL=3" : "")
+            .Rec(i == 1   ? "FREQ=WEEKLY;BYDAY=MO,FR;X-FROM=DONE"
+                 : i == 2 ? "FREQ=MONTHLY;INTERVAL=3"
+                          : "")
             .AddTo(items);
     TCalendarReadResult read = ReadICalendar(WriteICalendar(items, categories), 0);
     ASSERT_EQ(read.Status, TCalendarRead::Read) << read.Error;
