@@ -563,7 +563,8 @@ private slots:
         form->PopImportCalendar->trigger();
         QCOMPARE(ToDoList->Count(), 3);
         QCOMPARE(boxes.Kinds.last(), mkInformation);
-        QVERIFY(boxes.Texts.last().contains("0 items added, 0 updated, 3 skipped"));
+        QCOMPARE(boxes.Texts.last().simplified().section(": ", 1),
+                 QStringLiteral("0 items added, 0 updated, 3 skipped."));
     }
 
     void declinedCategoriesLeaveTheirItemsWithoutOne() {
