@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <unordered_map>
 
 namespace {
 
@@ -69,16 +70,38 @@ std::string CalendarText(std::string_view text) {
     return out;
 }
 
-icaltimetype UtcTime(double local, bool& ok) {
-    std::time_t seconds = 0;
-    ok = DateTimeToUnix(local, seconds);
-    return icaltime_from_timet_with_zone(seconds, 0, icaltimezone_get_utc_timezone());
-}
+// Local date-times to UTC for a whole file. mktime reads the zone again on
+// every call, which would cost more than the rest of an export; the zone's
+// offset changes only on the hour, so one conversion per local hour serves
+// every time within it.
+class TUtcTimes {
+public:
+    bool Convert(double local, icaltimetype& time) {
+        TDateTimeParts parts;
+        if (!DecodeDateTime(local, parts))
+            return false;
+        const double hourValue = EncodeDateTime(parts.Year, parts.Month, parts.Day, parts.Hour, 0);
+        const long long key = static_cast<long long>(std::floor(hourValue * 24 + 0.5));
+        auto found = FHours.find(key);
+        if (found == FHours.end()) {
+            std::time_t start = 0;
+            if (!DateTimeToUnix(hourValue, start))
+                return false;
+            found = FHours.emplace(key, start).first;
+        }
+        const std::time_t seconds = found->second + parts.Minute * 60 + parts.Second;
+        time = icaltime_from_timet_with_zone(seconds, 0, icaltimezone_get_utc_timezone());
+        return true;
+    }
 
-void AddUtc(icalcomponent* todo, icalproperty* (*make)(icaltimetype), double local) {
-    bool ok = false;
-    const icaltimetype time = UtcTime(local, ok);
-    if (ok)
+private:
+    std::unordered_map<long long, std::time_t> FHours;
+};
+
+void AddUtc(icalcomponent* todo, icalproperty* (*make)(icaltimetype), double local,
+            TUtcTimes& times) {
+    icaltimetype time;
+    if (times.Convert(local, time))
         icalcomponent_add_property(todo, make(time));
 }
 
@@ -116,13 +139,13 @@ void AddRepeatRule(icalcomponent* todo, std::string_view rule) {
     }
 }
 
-icalcomponent* MakeTodo(const TToDoItem& item, const TCategoryList& categories) {
+icalcomponent* MakeTodo(const TToDoItem& item, const TCategoryList& categories, TUtcTimes& times) {
     icalcomponent* todo = icalcomponent_new_vtodo();
     const std::string uid = item.Uid.empty() ? NewUid() : item.Uid;
     icalcomponent_add_property(todo, icalproperty_new_uid(uid.c_str()));
-    AddUtc(todo, icalproperty_new_dtstamp, item.Edited);
-    AddUtc(todo, icalproperty_new_created, item.Created);
-    AddUtc(todo, icalproperty_new_lastmodified, item.Edited);
+    AddUtc(todo, icalproperty_new_dtstamp, item.Edited, times);
+    AddUtc(todo, icalproperty_new_created, item.Created, times);
+    AddUtc(todo, icalproperty_new_lastmodified, item.Edited, times);
     icalcomponent_add_property(todo, icalproperty_new_summary(CalendarText(item.Title).c_str()));
     if (const TCategoryItem* category = categories.FindCategory(item.CategoryID)) {
         std::string value = CategoryValue(category->Name);
@@ -137,10 +160,10 @@ icalcomponent* MakeTodo(const TToDoItem& item, const TCategoryList& categories) 
     icalcomponent_add_property(todo, icalproperty_new_percentcomplete(progress));
     if (progress == 100) {
         icalcomponent_add_property(todo, icalproperty_new_status(ICAL_STATUS_COMPLETED));
-        AddUtc(todo, icalproperty_new_completed, item.Edited);
+        AddUtc(todo, icalproperty_new_completed, item.Edited, times);
     }
     if (item.HasDeadline)
-        AddUtc(todo, icalproperty_new_due, item.Deadline);
+        AddUtc(todo, icalproperty_new_due, item.Deadline, times);
     if (!item.Rec.empty())
         AddRepeatRule(todo, item.Rec);
     if (item.Highlight)
@@ -317,10 +340,24 @@ std::string WriteICalendar(const TToDoList& items, const TCategoryList& categori
     icalcomponent_add_property(calendar.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(calendar.get(),
                                icalproperty_new_prodid("-//Tickwell//Tickwell//EN"));
-    for (int i = 0; i < items.Count(); ++i)
-        icalcomponent_add_component(calendar.get(), MakeTodo(*items.ItemAt(i), categories));
-    const TBuffer text(icalcomponent_as_ical_string_r(calendar.get()));
-    return text ? std::string(text.get()) : std::string();
+    const TBuffer frame(icalcomponent_as_ical_string_r(calendar.get()));
+    const std::string_view outer = frame ? frame.get() : "";
+    const size_t end = outer.rfind("END:VCALENDAR");
+    if (end == std::string_view::npos)
+        return {};
+    // Each to-do is made, written and freed in turn, and its text goes inside
+    // the calendar's: one tree of ten thousand to-dos would cost most of the
+    // time in the allocator.
+    std::string text(outer.substr(0, end));
+    TUtcTimes times;
+    for (int i = 0; i < items.Count(); ++i) {
+        const TComponent todo(MakeTodo(*items.ItemAt(i), categories, times));
+        const TBuffer part(icalcomponent_as_ical_string_r(todo.get()));
+        if (part)
+            text += part.get();
+    }
+    text += outer.substr(end);
+    return text;
 }
 
 TCalendarReadResult ReadICalendar(std::string_view text, double now) {
