@@ -303,11 +303,19 @@ TCalendarTodo ReadTodo(icalcomponent* todo, double now) {
     return read;
 }
 
+// An empty property ("DESCRIPTION:") is only absent, as calendar programs
+// often write them; any other error makes the to-do unreadable.
+bool IsHarmless(const char* error) {
+    return error && std::string_view(error).rfind("No value for ", 0) == 0;
+}
+
+// The first error libical noted in `component` or inside it; empty for none.
 std::string FirstError(icalcomponent* component) {
-    if (icalproperty* error =
-            icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY)) {
-        const char* text = icalproperty_get_xlicerror(error);
-        return text ? text : "a value that cannot be read";
+    for (icalproperty* p = icalcomponent_get_first_property(component, ICAL_XLICERROR_PROPERTY); p;
+         p = icalcomponent_get_next_property(component, ICAL_XLICERROR_PROPERTY)) {
+        const char* text = icalproperty_get_xlicerror(p);
+        if (!IsHarmless(text))
+            return text && *text ? text : "a value that cannot be read";
     }
     for (icalcomponent* inner = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
          inner; inner = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
@@ -412,7 +420,8 @@ TCalendarReadResult ReadICalendar(std::string_view text, double now) {
             }
             if (icalcomponent_count_errors(c) > 0) {
                 result.Error = FirstError(c);
-                return result;
+                if (!result.Error.empty())
+                    return result;
             }
             todos.push_back(c);
         }

@@ -147,14 +147,17 @@ TEST(ICalendar, ExportedItemsReadBackWithEveryMappedField) {
     EXPECT_EQ(text.find("X-FROM="), std::string::npos) << "only in our own property";
 }
 
-TEST(ICalendar, AnItemWithoutUidGetsOneInTheFile) {
+TEST(ICalendar, AnItemWithoutUidOrTitleStillWritesAReadableFile) {
     TCategoryList categories;
     TToDoList items;
     Item().Id(1).Title("No uid yet").AddTo(items);
+    Item().Id(2).Title("").AddTo(items);
     const TCalendarReadResult read = ReadICalendar(WriteICalendar(items, categories), Now);
-    ASSERT_EQ(read.Todos.size(), 1u);
+    ASSERT_EQ(read.Status, TCalendarRead::Read) << read.Error;
+    ASSERT_EQ(read.Todos.size(), 2u);
     EXPECT_EQ(read.Todos[0].Item.Uid.size(), 36u);
     EXPECT_TRUE(items.ItemAt(0)->Uid.empty()) << "the list itself is not changed";
+    EXPECT_EQ(read.Todos[1].Item.Title, "");
 }
 
 // An independent reader: Debian's python3-icalendar, for the system's Python.
