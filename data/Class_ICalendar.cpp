@@ -187,9 +187,35 @@ double LocalValue(const icaltimetype& time) {
                           time.second > 59 ? 59 : time.second);
 }
 
+// A zone name as the system's zone files spell it ("America/New_York",
+// "Etc/GMT+5"): libical opens the file of that name, so a TZID of the file
+// must not name a path anywhere else (or a device that never ends).
+bool IsZoneName(std::string_view name) {
+    if (name.empty() || name.size() > 64 || name.front() == '/' || name.back() == '/' ||
+        name.find("//") != std::string_view::npos)
+        return false;
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+              c == '_' || c == '+' || c == '-' || c == '/'))
+            return false;
+    return true;
+}
+
 double PropertyTime(icalcomponent* todo, icalproperty_kind kind) {
     icalproperty* property = icalcomponent_get_first_property(todo, kind);
-    return property ? LocalValue(icalproperty_get_datetime_with_component(property, todo)) : NoDate;
+    if (!property)
+        return NoDate;
+    // A zone the file defines is used as defined; any other is looked up
+    // among the system's zones only by a plain name, and read as local time
+    // otherwise.
+    if (icalparameter* zone = icalproperty_get_first_parameter(property, ICAL_TZID_PARAMETER)) {
+        const char* tzid = icalparameter_get_tzid(zone);
+        icalcomponent* calendar = icalcomponent_get_parent(todo);
+        const bool defined = tzid && calendar && icalcomponent_get_timezone(calendar, tzid);
+        if (!defined && !(tzid && IsZoneName(tzid)))
+            icalproperty_remove_parameter_by_kind(property, ICAL_TZID_PARAMETER);
+    }
+    return LocalValue(icalproperty_get_datetime_with_component(property, todo));
 }
 
 std::string Unescaped(std::string_view text) {

@@ -233,6 +233,12 @@ TEST(ICalendar, ReadsTheShapesCalendarProgramsWrite) {
          {{"Winter report", Utc(2026, 1, 15, 22, 0)},
           {"Summer report", Utc(2026, 7, 15, 21, 0)},
           {"Floating time", EncodeDateTime(2026, 3, 1, 9, 30)}}},
+        // Without a VTIMEZONE: a zone of the system by its name; a TZID that
+        // names a path is never opened, and reads as local time.
+        {"tzid-system.ics",
+         0,
+         {{"A zone of the system", Utc(2026, 1, 15, 22, 0)},
+          {"A zone that names a path", EncodeDateTime(2026, 1, 15, 17, 0)}}},
         {"folded.ics",
          0,
          {{"This is a long summary that a calendar program folded after seventy-five octets, "

@@ -428,11 +428,12 @@ private slots:
         QStringList top;
         for (int i = 0; i < tree->topLevelItemCount(); ++i)
             top << tree->topLevelItem(i)->text(0);
-        QCOMPARE(top, QStringList(
-                          {"Welcome", "Getting started", "The list window", "Managing to-do items",
-                           "Repeating items", "Filters and sorting", "Categories", "Settings",
-                           "Import and export", "Where your list is kept",
-                           "Commands, scripts and desktop shortcuts", "Keyboard and mouse"}));
+        QCOMPARE(top,
+                 QStringList({"Welcome", "Getting started", "The list window",
+                              "Managing to-do items", "Repeating items", "Filters and sorting",
+                              "Categories", "Settings", "Import and export",
+                              "Calendar and todo.txt files", "Where your list is kept",
+                              "Commands, scripts and desktop shortcuts", "Keyboard and mouse"}));
         QTreeWidgetItem* categories = ContentsItem(tree, "Categories");
         QVERIFY(categories);
         QRect rect = tree->visualItemRect(categories);
