@@ -1,10 +1,12 @@
 #include "app/Program.h"
 #include "app/AutoSaver.h"
 #include "common/Common.h"
+#include "data/Class_ICalendar.h"
 #include "data/FileIO.h"
 #include "data/FormatSettings.h"
 #include "forms/Form_Main.h"
 #include "forms/Resources.h"
+#include "model/CalendarExchange.h"
 #include "model/ListExchange.h"
 #include "model/ListFilter.h"
 #include "model/ScriptList.h"
@@ -25,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <filesystem>
 #include <memory>
 #include <sys/wait.h>
 #include <thread>
@@ -51,6 +54,7 @@ const char* UsageText() {
            "  --show          show the note (from the tray, rolled down)\n"
            "  --toggle        show the note, or send it to the tray when it is shown\n"
            "  --quit          end the running Tickwell; everything is saved\n"
+           "  --import FILE   import the to-dos of an iCalendar (.ics) file\n"
            "Exit status: 0 done, 2 refused (the reason on standard error), 1 no answer.\n"
            "\n"
            "The list, without a window (the files are only read):\n"
@@ -60,6 +64,9 @@ const char* UsageText() {
            "    --filter F         overdue, today, tomorrow, week, next-week,\n"
            "                       no-deadline, highlighted or due-by=N\n"
            "    --format F         text (default), markdown or json\n"
+           "  --export FILE   write the list to FILE in the format its name asks for:\n"
+           "                  .ics (iCalendar), .md, .txt, or todo.txt for a file of\n"
+           "                  that name; with --all every item\n"
            "\n"
            "See 'man tickwell' for examples and for binding keys to these commands.\n";
 }
@@ -154,6 +161,41 @@ int PrintList(const TCommandLine& cl) {
     return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
+// Writes the list --export asks for. Reads the three files and writes only
+// the file asked for.
+int ExportList(const TCommandLine& cl) {
+    const std::string folder = FindDataDir(cl.DataDir);
+    TToDoList items(folder + "list.cfg");
+    TSettings settings(folder + "settings.cfg");
+    TCategoryList categories(folder + "categories.cfg");
+    for (const TExList* list :
+         {static_cast<const TExList*>(&items), static_cast<const TExList*>(&categories)})
+        if (list->LoadStatus() == TReadStatus::Unreadable) {
+            std::fprintf(stderr, "tickwell: cannot read %s: %s\n", list->FileName().c_str(),
+                         list->LoadError().c_str());
+            return 1;
+        }
+    TakeRegionalFormats();
+    const TSystemClock clock;
+    const TItemTextContext context{settings, categories, clock, [&settings](double value) {
+                                       return FormatDateTime(settings.DateTimeFormat, value,
+                                                             SystemDateLocaleData());
+                                   }};
+    TListChoice choice;
+    choice.EveryItem = cl.ListAll;
+    TToDoList listed(std::string(), TOwnership::Refers);
+    ChooseListedItems(items, choice, context, listed);
+    TExportFormat format = TExportFormat::Text;
+    ExportFormatOfPath(cl.ExportPath, format);
+    std::string error;
+    if (!WriteFileAtomic(cl.ExportPath, ExportItems(listed, format, context), &error)) {
+        std::fprintf(stderr, "tickwell: cannot write %s: %s\n", cl.ExportPath.c_str(),
+                     error.c_str());
+        return 2;
+    }
+    return 0;
+}
+
 // Starts the program for a command when none runs: detached, so that the
 // caller ends with the command's answer. Its output goes to the terminal, if
 // the caller has one, and never into the caller's pipes.
@@ -231,6 +273,37 @@ int SendCommand(const TCommandLine& cl) {
     return 2;
 }
 
+// Checks the file here, where the error can be told, then hands its
+// absolute path to the running program (started when none runs).
+int ImportFile(const TCommandLine& cl) {
+    const std::string& path = cl.Request.Title;
+    const TReadResult file = ReadTextFile(path);
+    if (file.Status != TReadStatus::Read) {
+        std::fprintf(stderr, "tickwell: cannot read %s: %s\n", path.c_str(),
+                     file.Status == TReadStatus::Missing ? "no such file" : file.Error.c_str());
+        return 2;
+    }
+    const TCalendarReadResult read = ReadICalendar(file.Text, 0);
+    if (read.Status == TCalendarRead::NotCalendar) {
+        std::fprintf(stderr, "tickwell: %s is not an iCalendar file\n", path.c_str());
+        return 2;
+    }
+    if (read.Status == TCalendarRead::Broken) {
+        std::fprintf(stderr, "tickwell: %s is not a valid iCalendar file: %s\n", path.c_str(),
+                     read.Error.c_str());
+        return 2;
+    }
+    TCommandLine absolute = cl;
+    std::error_code error;
+    absolute.Request.Title = std::filesystem::absolute(path, error).lexically_normal().string();
+    if (error) {
+        std::fprintf(stderr, "tickwell: cannot find %s: %s\n", path.c_str(),
+                     error.message().c_str());
+        return 2;
+    }
+    return SendCommand(absolute);
+}
+
 } // namespace
 
 int RunProgram(int argc, char** argv) {
@@ -250,6 +323,10 @@ int RunProgram(int argc, char** argv) {
     }
     if (cl.Command == TProgramCommand::List)
         return PrintList(cl);
+    if (cl.Command == TProgramCommand::Export)
+        return ExportList(cl);
+    if (cl.Command == TProgramCommand::Import)
+        return ImportFile(cl);
     if (cl.Command != TProgramCommand::Start)
         return SendCommand(cl);
 

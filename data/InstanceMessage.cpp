@@ -58,7 +58,7 @@ bool Unframe(std::string_view frame, std::string_view& payload, std::string& err
 
 bool IsKnownCommand(std::uint8_t code) {
     return code >= static_cast<std::uint8_t>(TInstanceCommand::Notify) &&
-           code <= static_cast<std::uint8_t>(TInstanceCommand::Quit);
+           code <= static_cast<std::uint8_t>(TInstanceCommand::Import);
 }
 
 } // namespace
@@ -72,6 +72,8 @@ bool TInstanceRequest::operator==(const TInstanceRequest& o) const {
 std::string EncodeInstanceRequest(const TInstanceRequest& request) {
     std::string payload;
     payload.push_back(static_cast<char>(request.Command));
+    if (request.Command == TInstanceCommand::Import)
+        PutField(payload, TagTitle, request.Title);
     if (request.Command == TInstanceCommand::Add) {
         PutField(payload, TagTitle, request.Title);
         if (request.HasDue)
@@ -119,7 +121,8 @@ bool DecodeInstanceRequest(std::string_view frame, TInstanceRequest& out, std::s
     }
     out.Command = static_cast<TInstanceCommand>(code);
     payload.remove_prefix(1);
-    if (out.Command != TInstanceCommand::Add) {
+    const bool import = out.Command == TInstanceCommand::Import;
+    if (out.Command != TInstanceCommand::Add && !import) {
         if (!payload.empty()) {
             error = "a command without fields carries some";
             return false;
@@ -143,6 +146,10 @@ bool DecodeInstanceRequest(std::string_view frame, TInstanceRequest& out, std::s
         payload.remove_prefix(length);
         if (tag < TagTitle || tag > TagHighlight) {
             error = "unknown field " + std::to_string(tag);
+            return false;
+        }
+        if (import && tag != TagTitle) {
+            error = "an import carries a field of an add";
             return false;
         }
         if (seen & (1u << tag)) {
@@ -188,7 +195,7 @@ bool DecodeInstanceRequest(std::string_view frame, TInstanceRequest& out, std::s
         }
     }
     if (!(seen & (1u << TagTitle))) {
-        error = "an add without a title";
+        error = import ? "an import without a file" : "an add without a title";
         return false;
     }
     return true;

@@ -23,6 +23,7 @@ enum class TInstanceCommand : std::uint8_t {
     Show = 4,
     Toggle = 5,
     Quit = 6,
+    Import = 7, // a calendar file: its absolute path in Title
 };
 
 // The texts of an add as typed; the running program reads them with its own

@@ -154,8 +154,8 @@ template <class TRec> TPick Pick(const TRec* base, const TRec* local, const TRec
 // to the result (`added`: on the remote side only); `conflict(local, remote)`
 // settles a change on both sides.
 template <class TRec, class TTake, class TConflict, class TMerge>
-void Walk(const TSide<TRec>& base, const TSide<TRec>& local, const TSide<TRec>& remote,
-          TTake take, TConflict conflict, TMerge& merge) {
+void Walk(const TSide<TRec>& base, const TSide<TRec>& local, const TSide<TRec>& remote, TTake take,
+          TConflict conflict, TMerge& merge) {
     std::vector<bool> remoteSeen(remote.Records.size(), false);
     for (const TRec* record : local.Records) {
         const int b = base.Find(*record);

@@ -4,9 +4,9 @@
 #include "data/Class_ToDoList.h"
 
 #include <map>
-#include <utility>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Three-way merges of a data file that changed here and elsewhere (another
@@ -51,8 +51,7 @@ TItemMerge MergeItems(const TToDoList& base, const TToDoList& local, const TToDo
 // Makes `local` the merged list, taking over the records it names from both
 // lists (which must own them) and freeing the others; `remote` is left empty.
 // Returns the losing versions, which the caller frees.
-std::vector<TToDoItem*> TakeItemMerge(TToDoList& local, TToDoList& remote,
-                                      const TItemMerge& merge);
+std::vector<TToDoItem*> TakeItemMerge(TToDoList& local, TToDoList& remote, const TItemMerge& merge);
 
 // Items of a category that had to move to a free ID follow it.
 void RenameCategories(TToDoList& items, const std::map<int, int>& categoryIDs);

@@ -149,6 +149,10 @@ public:
     // false when nothing changed.
     bool LoadListFile(const std::string& path, bool append);
     void ExportTextFile();
+    // "Import Calendar File ...": every to-do of an iCalendar file joins the
+    // list as one step (model/CalendarExchange); false when nothing changed.
+    void ImportCalendar();
+    bool ImportCalendarFile(const std::string& path);
     // The help and link entries of the extras and tray menus (Form_Main_Help.cpp).
     void OpenUserManual();
     void OpenTour();
@@ -244,6 +248,7 @@ public:
     QAction* PopLoadList = nullptr;
     QAction* PopAppendList = nullptr;
     QAction* Exportastextfile1 = nullptr;
+    QAction* PopImportCalendar = nullptr;
     QAction* PopExtrasExpand = nullptr;
     QAction* PopExtrasFold = nullptr;
     QAction* PopExtrasTopMost = nullptr;

@@ -1,5 +1,6 @@
 // What another start of the program asks of the running one: add an item,
-// open the editor for a new one, show, hide or end the note.
+// open the editor for a new one, import a calendar file, show, hide or end
+// the note.
 
 #include "common/Common.h"
 #include "forms/Form_Main.h"
@@ -53,6 +54,20 @@ TInstanceReply TFrmMain::RunCommand(const TInstanceRequest& request) {
             WhenStarted([this] {
                 if (!QApplication::activeModalWidget())
                     SpdBtnAddClick();
+            });
+        });
+        break;
+    case TInstanceCommand::Import:
+        if (QApplication::activeModalWidget()) {
+            BringAppToFront();
+            return Refused("Tickwell has a window open; close it and try again");
+        }
+        ShowFromCommand();
+        // Its questions and messages wait in their own event loops.
+        QTimer::singleShot(0, this, [this, path = request.Title] {
+            WhenStarted([this, path] {
+                if (!QApplication::activeModalWidget())
+                    ImportCalendarFile(path);
             });
         });
         break;

@@ -1,12 +1,17 @@
-// The "Import / Export" commands of the main window: exchange files and the
-// text export. The rules live in data/ExchangeFile and model/ListExchange;
-// the file choosers come from platform/FileDialogs.
+// The "Import / Export" commands of the main window: exchange files, the
+// text export and calendar files. The rules live in data/ExchangeFile,
+// model/ListExchange and model/CalendarExchange; the file choosers come from
+// platform/FileDialogs.
 
 #include "common/Common.h"
 #include "data/ExchangeFile.h"
+#include "data/FileIO.h"
+#include "data/Uid.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
 #include "forms/ListSteps.h"
+#include "model/CalendarExchange.h"
+#include "model/CategoryRules.h"
 #include "model/ListExchange.h"
 #include "platform/FileDialogs.h"
 #include "platform/Services.h"
@@ -15,12 +20,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QUndoStack>
 
 namespace {
 
 const char* const ListFilter = "To-do list files (*.sav)";
 const char* const TextFilter = "Text files (*.txt)";
 const char* const MarkdownFilter = "Markdown files (*.md)";
+const char* const CalendarFilter = "iCalendar files (*.ics)";
+const char* const TodoTxtFilter = "todo.txt files (*.txt)";
+const char* const AllFilesFilter = "All files (*)";
 
 TFileDialogRequest ExchangeRequest(QWidget* owner, const char* title, const char* fileName) {
     TFileDialogRequest request;
@@ -57,6 +66,9 @@ void TFrmMain::CreateExchangeMenu(QMenu* menu) {
     menu->addSeparator();
     Exportastextfile1 =
         menu->addAction(QStringLiteral("Export as Text File"), this, &TFrmMain::ExportTextFile);
+    menu->addSeparator();
+    PopImportCalendar = menu->addAction(QStringLiteral("Import Calendar File ..."), this,
+                                        &TFrmMain::ImportCalendar);
 }
 
 IFileDialogs& TFrmMain::FileDialogs() const {
@@ -147,7 +159,8 @@ void TFrmMain::ExportTextFile() {
     TFileDialogRequest request;
     request.Owner = this;
     request.Title = QStringLiteral("Export as text file ...");
-    request.Filters << QString::fromLatin1(TextFilter) << QString::fromLatin1(MarkdownFilter);
+    request.Filters << QString::fromLatin1(TextFilter) << QString::fromLatin1(MarkdownFilter)
+                    << QString::fromLatin1(CalendarFilter) << QString::fromLatin1(TodoTxtFilter);
     // No extension: the one of the file type chosen is added.
     request.FileName = QStringLiteral("my list");
     request.DefaultExtension = QStringLiteral(".txt");
@@ -157,10 +170,113 @@ void TFrmMain::ExportTextFile() {
     if (!FileDialogs().SaveFileDialog(request, names, &filter))
         return;
     const std::string path = ChosenPath(names);
-    const TExportFormat chosen = filter == 2 ? TExportFormat::Markdown : TExportFormat::Text;
+    static const TExportFormat Chosen[] = {TExportFormat::Text, TExportFormat::Markdown,
+                                           TExportFormat::Calendar, TExportFormat::TodoTxt};
+    const TExportFormat format =
+        ExportFormatFor(path, Chosen[filter >= 1 && filter <= 4 ? filter - 1 : 0]);
+    const TToDoList* list = CurList;
+    if (format == TExportFormat::Calendar || format == TExportFormat::TodoTxt) {
+        // Files for other programs: they may want the whole list, as Save does.
+        if (MsgConfirm("Export all items, those of hidden categories too?\r\n\r\n"
+                       "No exports the shown list only.",
+                       {}, false))
+            list = ToDoList;
+        // Their uids let a later import find these items again, so they are kept.
+        if (GiveMissingUids(*ToDoList))
+            emit DataChanged();
+    }
     const TItemTextContext context = TextContext();
-    const std::string text = ExportListText(*CurList, ExportFormatFor(path, chosen), context);
+    const std::string text = ExportItems(*list, format, context);
     std::string error;
     if (!WriteFileAtomic(path, text, &error))
         ReportWriteFailure(path, error);
+}
+
+void TFrmMain::ImportCalendar() {
+    TFileDialogRequest request;
+    request.Owner = this;
+    request.Title = QStringLiteral("Import calendar file ...");
+    request.Filters << QString::fromLatin1(CalendarFilter) << QString::fromLatin1(AllFilesFilter);
+    request.DefaultExtension = QStringLiteral(".ics");
+    request.FilterIndex = 1;
+    TFileNames names;
+    if (!FileDialogs().OpenFileDialog(request, names))
+        return;
+    ImportCalendarFile(ChosenPath(names));
+}
+
+bool TFrmMain::ImportCalendarFile(const std::string& path) {
+    // The whole file is read and checked before anything changes.
+    const TReadResult file = ReadTextFile(path);
+    if (file.Status != TReadStatus::Read) {
+        MsgError("The file %s could not be read:\r\n%s",
+                 {path, file.Status == TReadStatus::Missing ? "it does not exist" : file.Error});
+        return false;
+    }
+    TCalendarReadResult read = ReadICalendar(file.Text, Clock().Now());
+    if (read.Status == TCalendarRead::NotCalendar) {
+        MsgError("%s is not an iCalendar file", {path});
+        return false;
+    }
+    if (read.Status == TCalendarRead::Broken) {
+        MsgError("%s is not a valid iCalendar file:\r\n%s\r\nNothing was imported.",
+                 {path, read.Error});
+        return false;
+    }
+    const std::vector<std::string> unknown = UnknownCalendarCategories(read.Todos, *CategoryList);
+    bool create = false;
+    if (!unknown.empty()) {
+        std::string names;
+        for (const std::string& name : unknown)
+            names += "\r\n    " + name;
+        create = MsgConfirm("The file names categories that are not in your list:\r\n%s\r\n\r\n"
+                            "Create them? With No, their items come without a category.",
+                            {names}, false);
+    }
+    const QString name = QFileInfo(QString::fromStdString(path)).fileName();
+    const QString text = QStringLiteral("Import Calendar File \"%1\"")
+                             .arg(QString(name).replace(QLatin1Char('&'), QStringLiteral("&&")));
+    TListShape before = ShapeNow(TListShape::Stored | TListShape::Categories);
+    if (create)
+        for (const std::string& category : unknown) {
+            auto* record = new TCategoryItem;
+            record->Name = category;
+            record->ParentID = -1;
+            record->ID = NewCategoryID(*CategoryList, *ToDoList);
+            record->Shown = true;
+            record->Uid = NewUid();
+            CategoryList->Add(record);
+        }
+    TCalendarMerge merge = MergeCalendarTodos(read.Todos, *ToDoList, *CategoryList);
+    const int added = static_cast<int>(merge.Added.size());
+    const int updated = static_cast<int>(merge.Updated.size());
+    const int skipped = merge.Skipped + read.Skipped;
+    if (added == 0 && updated == 0 && !create) {
+        MsgInfo("Nothing was imported from %s: %d items added, %d updated, %d skipped.",
+                {path, added, updated, skipped});
+        return false;
+    }
+    // One step: the updated items each as an item step, the new items and
+    // categories as the list's shape.
+    auto step = std::make_unique<QUndoCommand>(text);
+    std::vector<std::pair<TToDoItem*, TItemPlace>> changed;
+    for (auto& [item, fields] : merge.Updated) {
+        changed.emplace_back(item, PlaceOf(item));
+        *item = std::move(fields);
+    }
+    TToDoList loaded;
+    for (std::unique_ptr<TToDoItem>& item : merge.Added)
+        loaded.Add(item.release());
+    TakeLoadedItems(loaded, true, *ToDoList, *CurList, *Settings, *CategoryList);
+    RefreshList();
+    for (const auto& [item, place] : changed)
+        new TItemStep(*this, text, item, place, PlaceOf(item), step.get());
+    new TShapeStep(*this, text, std::move(before), step.get());
+    UndoStack->push(step.release());
+    ShowUndoStrip(QStringLiteral("Imported from \"%1\": %2 added, %3 updated, %4 skipped")
+                      .arg(name)
+                      .arg(added)
+                      .arg(updated)
+                      .arg(skipped));
+    return true;
 }

@@ -114,8 +114,8 @@ bool SameCategories(const std::vector<TCategoryItem>& a, const std::vector<TCate
 
 } // namespace
 
-TShapeStep::TShapeStep(TFrmMain& main, const QString& text, TListShape before)
-    : QUndoCommand(text), FMain(main), FBefore(std::move(before)) {
+TShapeStep::TShapeStep(TFrmMain& main, const QString& text, TListShape before, QUndoCommand* parent)
+    : QUndoCommand(text, parent), FMain(main), FBefore(std::move(before)) {
     FAfter = TakeShape(*ToDoList, *FMain.CurList, *CategoryList, Settings->ShowUncateged,
                        FBefore.Parts & ~unsigned(TListShape::Flags));
     if (FBefore.Parts & TListShape::Flags) {

@@ -99,7 +99,9 @@ struct TListShape {
 class TShapeStep : public QUndoCommand {
 public:
     // `before` as taken before the change; the list as it is now is the after.
-    TShapeStep(TFrmMain& main, const QString& text, TListShape before);
+    // With a `parent`, one part of a step made of several.
+    TShapeStep(TFrmMain& main, const QString& text, TListShape before,
+               QUndoCommand* parent = nullptr);
     ~TShapeStep() override;
     // Whether the change changed anything: a step that did not is not pushed.
     bool Changes() const;

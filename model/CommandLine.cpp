@@ -1,5 +1,6 @@
 #include "model/CommandLine.h"
 #include "data/DateTime.h"
+#include "model/ListExchange.h"
 #include "model/ListFilter.h"
 #include "model/MessageFormat.h"
 
@@ -60,6 +61,10 @@ const char* CommandOption(TProgramCommand command) {
         return "--quit";
     case TProgramCommand::List:
         return "--list";
+    case TProgramCommand::Export:
+        return "--export";
+    case TProgramCommand::Import:
+        return "--import";
     case TProgramCommand::Start:
         break;
     }
@@ -156,6 +161,16 @@ private:
         } else if (name == "--count") {
             flag(FCl.ListCount);
             SetCommand(TProgramCommand::List, name);
+        } else if (name == "--export") {
+            SetCommand(TProgramCommand::Export, name);
+            value("a file", FCl.ExportPath, FExportGiven);
+            TExportFormat format = TExportFormat::Text;
+            if (FCl.Error.empty() && !ExportFormatOfPath(FCl.ExportPath, format))
+                Fail("cannot tell the format of '" + FCl.ExportPath +
+                     "': name the file .ics, .md, .txt or todo.txt");
+        } else if (name == "--import") {
+            SetCommand(TProgramCommand::Import, name);
+            value("a calendar file", r.Title, FImportGiven);
         } else if (name == "--all") {
             flag(FCl.ListAll);
             NeedsCommand(name, TProgramCommand::List);
@@ -200,6 +215,7 @@ private:
                               : command == TProgramCommand::Show   ? TInstanceCommand::Show
                               : command == TProgramCommand::Toggle ? TInstanceCommand::Toggle
                               : command == TProgramCommand::Quit   ? TInstanceCommand::Quit
+                              : command == TProgramCommand::Import ? TInstanceCommand::Import
                                                                    : TInstanceCommand::Notify;
     }
 
@@ -209,11 +225,16 @@ private:
     }
 
     void CheckCombination() {
-        for (const auto& [option, command] : FModifiers)
+        for (const auto& [option, command] : FModifiers) {
+            // --all also chooses what --export writes.
+            if (option == "--all" && FCl.Command == TProgramCommand::Export)
+                continue;
             if (FCl.Command != command)
                 return Fail("option " + option + " needs " +
-                            (command == TProgramCommand::List ? std::string("--list or --count")
-                                                              : CommandOption(command)));
+                            (option == "--all" ? std::string("--list, --count or --export")
+                             : command == TProgramCommand::List ? std::string("--list or --count")
+                                                                : CommandOption(command)));
+        }
         if (FCl.ListCount && FFormatGiven)
             Fail("option --format cannot be used with --count, which prints only the number");
     }
@@ -230,7 +251,7 @@ private:
     std::string FCommandOption;
     std::vector<std::pair<std::string, TProgramCommand>> FModifiers;
     bool FDataDirGiven = false, FTitleGiven = false, FPriorityGiven = false, FFilterGiven = false,
-         FFormatGiven = false;
+         FFormatGiven = false, FExportGiven = false, FImportGiven = false;
 };
 
 // ---- dates ----

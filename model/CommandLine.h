@@ -17,7 +17,9 @@ enum class TProgramCommand {
     Show,
     Toggle,
     Quit,
-    List, // --list or --count: print the list and end, without a window
+    List,   // --list or --count: print the list and end, without a window
+    Export, // --export: write the list to a file and end, without a window
+    Import, // --import: a calendar file to the running program
 };
 
 enum class TListFormat { Text, Markdown, Json };
@@ -28,7 +30,8 @@ struct TCommandLine {
     bool Version = false;
     TProgramCommand Command = TProgramCommand::Start;
     TInstanceRequest Request; // what goes to the running program; Add's fields
-    bool ListAll = false;
+    bool ListAll = false;     // --list, --count and --export
+    std::string ExportPath;   // as typed
     bool ListCount = false;
     std::string ListFilter; // as typed; empty: none
     TListFormat ListFormat = TListFormat::Text;

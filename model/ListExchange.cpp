@@ -92,12 +92,29 @@ void AppendMarkdown(std::string& out, std::string_view text) {
 
 } // namespace
 
+bool ExportFormatOfPath(std::string_view path, TExportFormat& format) {
+    const size_t slash = path.rfind('/');
+    const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+    if (EndsWithNoCase(name, ".md") && name.size() > 3)
+        format = TExportFormat::Markdown;
+    else if (EndsWithNoCase(name, ".ics") && name.size() > 4)
+        format = TExportFormat::Calendar;
+    else if (name.size() == 8 && EndsWithNoCase(name, "todo.txt"))
+        format = TExportFormat::TodoTxt;
+    else if (EndsWithNoCase(name, ".txt") && name.size() > 4)
+        format = TExportFormat::Text;
+    else
+        return false;
+    return true;
+}
+
 TExportFormat ExportFormatFor(std::string_view path, TExportFormat chosen) {
-    if (EndsWithNoCase(path, ".md"))
-        return TExportFormat::Markdown;
-    if (EndsWithNoCase(path, ".txt"))
-        return TExportFormat::Text;
-    return chosen;
+    TExportFormat named = chosen;
+    if (!ExportFormatOfPath(path, named))
+        return chosen;
+    if (named == TExportFormat::Text && chosen == TExportFormat::TodoTxt)
+        return chosen;
+    return named;
 }
 
 std::string ExportListText(const TToDoList& list, TExportFormat format,

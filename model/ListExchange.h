@@ -13,11 +13,17 @@
 void TakeLoadedItems(TToDoList& loaded, bool append, TToDoList& all, TToDoList& cur,
                      const TSettings& settings, const TCategoryList& categories);
 
-// "Export as Text File": plain text, or a Markdown task list.
-enum class TExportFormat { Text, Markdown };
+// "Export as Text File": plain text, a Markdown task list, an iCalendar
+// file or a todo.txt file (model/CalendarExchange).
+enum class TExportFormat { Text, Markdown, Calendar, TodoTxt };
 
-// The format of an export to `path`: by its extension when that is .txt or
-// .md (in any case), otherwise the file type chosen in the dialog.
+// The format a file name asks for, in any letter case: .md, .ics, a file
+// named todo.txt, .txt (text). False for any other name.
+bool ExportFormatOfPath(std::string_view path, TExportFormat& format);
+
+// The format of an export to `path` from the dialog: the file type chosen
+// there, unless the name asks for another (a .txt file stays todo.txt when
+// that type is chosen).
 TExportFormat ExportFormatFor(std::string_view path, TExportFormat chosen);
 
 // The items of `list`, in its order, as a person reads them: each item's

@@ -6,9 +6,9 @@
 set -euo pipefail
 
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
-          libchm-dev fp-utils fonts-dejavu-core)
+          libchm-dev fp-utils fonts-dejavu-core libical-dev)
 test_pkgs=(googletest libgtest-dev libbenchmark-dev libxcb-damage0-dev clang clang-format tzdata libglib2.0-bin dbus-daemon xvfb xdotool openbox
-           imagemagick x11-utils x11-xserver-utils
+           imagemagick x11-utils x11-xserver-utils python3-icalendar
            desktop-file-utils appstream groff-base man-db dpkg-dev file zsh lld)
 
 pkgs=("${run_pkgs[@]}")

@@ -29,6 +29,11 @@ _tickwell() {
         COMPREPLY=($(compgen -W "0 25 50 75 100" -- "$cur"))
         return
         ;;
+    --export | --import)
+        compopt -o filenames 2>/dev/null
+        COMPREPLY=($(compgen -f -- "$cur"))
+        return
+        ;;
     --add | --category)
         # A title or a category path is the user's own text.
         return
@@ -41,8 +46,11 @@ _tickwell() {
         options+=" --all --filter --list"
     elif [[ $words == *" --list "* ]]; then
         options+=" --all --filter --format --count"
+    elif [[ $words == *" --export "* ]]; then
+        options+=" --all"
     else
-        options+=" --add --new --show --toggle --quit --list --count --help --version"
+        options+=" --add --new --show --toggle --quit --import --list --count --export --help
+            --version"
     fi
     COMPREPLY=($(compgen -W "$options" -- "$cur"))
 }

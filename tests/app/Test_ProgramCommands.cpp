@@ -227,4 +227,35 @@ TEST_F(ProgramCommandsTest, CommandsStartTheProgramWhenNoneRuns) {
     EXPECT_NE(ReadFile(data / "list.cfg").find("First thing"), std::string::npos);
 }
 
+TEST_F(ProgramCommandsTest, ImportHandsTheCalendarToTheProgramStartedForIt) {
+    // Bad files are told here, and start nothing.
+    const std::string fixtures = TICKWELL_SOURCE_DIR "/tests/data/calendars/";
+    const std::pair<std::string, std::string> refusals[] = {
+        {(tmp.Path / "missing.ics").string(), "cannot read"},
+        {fixtures + "notcalendar.ics", "is not an iCalendar file"},
+        {fixtures + "broken.ics", "is not a valid iCalendar file"},
+    };
+    std::string out;
+    for (const auto& [path, reason] : refusals) {
+        EXPECT_EQ(Run({"--import", path}, &out), 2) << path;
+        EXPECT_NE(out.find(reason), std::string::npos) << out;
+    }
+    EXPECT_FALSE(InstanceListening(runtime));
+
+    const fs::path file = tmp.Path / "phone tasks.ics";
+    WriteFile(file, "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\nBEGIN:VTODO\r\n"
+                    "UID:phone-1@example.com\r\nDTSTAMP:20260101T120000Z\r\n"
+                    "SUMMARY:From the phone\r\nPRIORITY:1\r\nDUE;VALUE=DATE:20270105\r\n"
+                    "END:VTODO\r\nEND:VCALENDAR\r\n");
+    ASSERT_EQ(Run({"--import", file.string()}, &out), 0) << out;
+    EXPECT_TRUE(InstanceListening(runtime));
+    ASSERT_TRUE(WaitFor([&] { return !LineOf(data / "list.cfg", "From the phone").empty(); },
+                        std::chrono::seconds(20)))
+        << ReadFile(data / "list.cfg");
+    const std::string line = LineOf(data / "list.cfg", "From the phone");
+    EXPECT_NE(line.find("<prio>100</prio>"), std::string::npos) << line;
+    EXPECT_NE(line.find("<deadl>46392.99930"), std::string::npos) << line; // 23:59
+    EXPECT_NE(ReadFile(data / "list.cfg").find("Old item"), std::string::npos);
+}
+
 } // namespace

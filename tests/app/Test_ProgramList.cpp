@@ -159,6 +159,48 @@ private slots:
         QVERIFY(!fs::exists(missing));
     }
 
+    void exportWritesTheFormatTheNameAsksForAndNothingElse() {
+        std::string out;
+        const fs::path folder = FTmp->Path / "export";
+        fs::create_directories(folder);
+        QCOMPARE(Run({"--export", (folder / "all.ics").string(), "--all"}, out), 0);
+        const std::string ics = ReadFile(folder / "all.ics");
+        QVERIFY2(ics.rfind("BEGIN:VCALENDAR\r\n", 0) == 0, ics.c_str());
+        size_t todos = 0;
+        for (size_t at = ics.find("BEGIN:VTODO"); at != std::string::npos;
+             at = ics.find("BEGIN:VTODO", at + 1))
+            ++todos;
+        QCOMPARE(todos, size_t{3});
+        QVERIFY2(ics.find("CATEGORIES:Garden,Home > Garden\r\n") != std::string::npos, ics.c_str());
+        QVERIFY2(ics.find("DUE:20270105T") != std::string::npos, ics.c_str());
+
+        // The shown list, in its order; todo.txt by the file's name.
+        QCOMPARE(Run({"--export", (folder / "todo.txt").string()}, out), 0);
+        QCOMPARE(ReadFile(folder / "todo.txt"),
+                 std::string("(E) 2025-12-09 No deadline \xE6\x97\xA5\xE6\x9C\xAC\n"
+                             "(B) 2025-12-09 Caf\xC3\xA9 \\ \"more\" \xE2\x98\x95 +Garden "
+                             "due:2027-01-05\n"));
+        QCOMPARE(Run({"--export", (folder / "list.md").string()}, out), 0);
+        QVERIFY(ReadFile(folder / "list.md").rfind("- [ ] No deadline", 0) == 0);
+
+        // Bad names and folders: a message and code 2, no file.
+        const std::pair<std::string, std::string> refusals[] = {
+            {(folder / "list.doc").string(), "cannot tell the format of"},
+            {(folder / "nowhere" / "list.ics").string(), "cannot write"},
+        };
+        for (const auto& [path, reason] : refusals) {
+            QCOMPARE(Run({"--export", path}, out), 2);
+            QVERIFY2(out.find(reason) != std::string::npos, out.c_str());
+        }
+        int files = 0;
+        for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder))
+            ++files;
+        QCOMPARE(files, 3);
+        QCOMPARE(ReadFile(FData / "list.cfg"), Items);
+        QCOMPARE(ReadFile(FData / "categories.cfg"), Categories);
+        QCOMPARE(ReadFile(FData / "settings.cfg"), Settings);
+    }
+
     void anUnreadableListIsAnErrorNotAnEmptyList() {
         if (geteuid() == 0)
             QSKIP("root reads any file");

@@ -32,7 +32,8 @@ protected:
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
         data = tmp.Path / "data";
         fs::create_directories(data);
-        WriteFile(data / "list.cfg", ItemLine(0, "Old item", "00000000-0000-4000-8000-000000000000"));
+        WriteFile(data / "list.cfg",
+                  ItemLine(0, "Old item", "00000000-0000-4000-8000-000000000000"));
         WriteFile(data / "settings.cfg", Settings);
     }
     int Run(std::vector<std::string> args) {

@@ -37,7 +37,10 @@ TEST(InstanceMessage, EveryRequestReadsBackAsSent) {
     bare.Command = TInstanceCommand::Add;
     bare.Title = "x";
     bare.HasDue = true; // an empty text is a text, not none
-    std::vector<TInstanceRequest> requests{add, bare};
+    TInstanceRequest import;
+    import.Command = TInstanceCommand::Import;
+    import.Title = "/home/ann/Tasks \xC3\xBC.ics";
+    std::vector<TInstanceRequest> requests{add, bare, import};
     for (auto command : {TInstanceCommand::Notify, TInstanceCommand::New, TInstanceCommand::Show,
                          TInstanceCommand::Toggle, TInstanceCommand::Quit}) {
         TInstanceRequest r;
@@ -87,6 +90,9 @@ TEST(InstanceMessage, AnythingMalformedIsRefusedWithItsReason) {
         {Frame(add + Field(1, "a") + Field(4, "-1")), "priority out of range"},
         {Frame(add + Field(1, "a") + Field(4, "")), "priority out of range"},
         {Frame(add + Field(1, "a") + Field(5, "yes")), "the highlight field carries a value"},
+        {Frame("\x07"), "an import without a file"},
+        {Frame("\x07" + Field(1, "/a.ics") + Field(2, "today")),
+         "an import carries a field of an add"},
     };
     for (const auto& [frame, expected] : cases) {
         TInstanceRequest read;

@@ -1,6 +1,8 @@
 #include "common/Common.h"
+#include "data/Class_ICalendar.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
+#include "model/CalendarExchange.h"
 #include "platform/AutoStart.h"
 #include "platform/FileDialogs.h"
 #include "platform/Services.h"
@@ -25,6 +27,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 
 #include <memory>
 #include <unistd.h>
@@ -195,8 +198,9 @@ private slots:
         }
         QCOMPARE(captions, QStringList({"Save the Current List as ...", "Save All Items as ...",
                                         "-", "Load List from ...", "Append List from ...", "-",
-                                        "Export as Text File"}));
+                                        "Export as Text File", "-", "Import Calendar File ..."}));
         QCOMPARE(exchange->actions()[6], form->Exportastextfile1);
+        QCOMPARE(exchange->actions()[8], form->PopImportCalendar);
     }
 
     void savingWritesTheShownListInDisplayOrderOrEveryItemInStoredOrder() {
@@ -445,7 +449,8 @@ private slots:
         form->Exportastextfile1->trigger();
         const TFileDialogRequest& asked = FFiles.Asked[0].Request;
         QVERIFY(FFiles.Asked[0].Save);
-        QCOMPARE(asked.Filters, QStringList({"Text files (*.txt)", "Markdown files (*.md)"}));
+        QCOMPARE(asked.Filters.mid(0, 2),
+                 QStringList({"Text files (*.txt)", "Markdown files (*.md)"}));
         QCOMPARE(asked.FilterIndex, 1);
         QCOMPARE(ReadAll(Path("out.txt")),
                  QByteArray("Task 2\nDue by: In 2 days\n\nTask 0\nDue by: Today\n"));
@@ -465,6 +470,132 @@ private slots:
         form->Exportastextfile1->trigger();
         QCOMPARE(boxes.Kinds, QList<TMsgKind>{mkError});
         QVERIFY(boxes.Texts[0].contains(Path("plain/out.md")));
+    }
+
+    void exportAsCalendarOrTodoTxtAsksForAllItemsAndKeepsTheUids() {
+        Category().Id(1).Name("Hidden").Shown(false).AddTo(*CategoryList);
+        AddItem(0, "Shown");
+        AddItem(1, "In a hidden category", 1);
+        ShowEveryItem();
+        Settings->CurListIDs = {"0"};
+        auto form = Make();
+        TBoxWatch boxes;
+        boxes.YesToAll = true;
+        FFiles.Answers << Path("all.ics");
+        form->Exportastextfile1->trigger();
+        QCOMPARE(FFiles.Asked[0].Request.Filters.mid(2),
+                 QStringList({"iCalendar files (*.ics)", "todo.txt files (*.txt)"}));
+        QCOMPARE(boxes.Kinds, QList<TMsgKind>{mkConfirmation});
+        QVERIFY(boxes.Texts[0].startsWith("Export all items"));
+        QVERIFY(!boxes.DefaultYes[0]);
+        const TCalendarReadResult read = ReadICalendar(ReadAll(Path("all.ics")).toStdString(), 0);
+        QCOMPARE(read.Todos.size(), size_t{2});
+        // The uids in the file are the items' own, which the next save keeps.
+        QVERIFY(!ToDoList->ItemAt(1)->Uid.empty());
+        QCOMPARE(read.Todos[1].Item.Uid, ToDoList->ItemAt(1)->Uid);
+        QCOMPARE(read.Todos[1].Categories, std::vector<std::string>{"Hidden"});
+
+        // No: the shown list only; the todo.txt type keeps a .txt name.
+        boxes.YesToAll = false;
+        FFiles.Answers << Path("work.txt");
+        FFiles.AnswerFilter = 4;
+        form->Exportastextfile1->trigger();
+        QCOMPARE(ReadAll(Path("work.txt")),
+                 QByteArray("(E) 2025-12-09 Shown due:2025-12-09 uid:") +
+                     QByteArray::fromStdString(ToDoList->ItemAt(0)->Uid) + "\n");
+    }
+
+    // A calendar file of a to-do already in the list (newer), a new one in an
+    // unknown category and an event.
+    QString CalendarFile(const std::string& uid) {
+        const QByteArray text = "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Test//EN\r\n"
+                                "BEGIN:VTODO\r\nUID:" +
+                                QByteArray::fromStdString(uid) +
+                                "\r\nDTSTAMP:20260101T120000Z\r\nLAST-MODIFIED:20260101T120000Z\r\n"
+                                "SUMMARY:Renamed elsewhere\r\nPERCENT-COMPLETE:60\r\nEND:VTODO\r\n"
+                                "BEGIN:VTODO\r\nUID:new@example.com\r\nDTSTAMP:20260101T120000Z\r\n"
+                                "SUMMARY:From the phone\r\nCATEGORIES:Errands\r\nEND:VTODO\r\n"
+                                "BEGIN:VEVENT\r\nUID:e@example.com\r\nDTSTAMP:20260101T120000Z\r\n"
+                                "DTSTART:20260101T120000Z\r\nSUMMARY:Meeting\r\nEND:VEVENT\r\n"
+                                "END:VCALENDAR\r\n";
+        WriteAll(Path("tasks.ics"), text);
+        return Path("tasks.ics");
+    }
+
+    void importAddsUpdatesAndCreatesCategoriesAsOneStep() {
+        TToDoItem* known = AddItem(0, "Known");
+        known->Uid = "aaaaaaaa-0000-4000-8000-000000000001";
+        AddItem(1, "Other");
+        ShowEveryItem();
+        auto form = Make();
+        const QByteArray listBefore = QByteArray::fromStdString(ToDoList->FormatText());
+        TBoxWatch boxes;
+        boxes.YesToAll = true;
+        FFiles.Answers << CalendarFile(known->Uid);
+        form->PopImportCalendar->trigger();
+        QCOMPARE(FFiles.Asked[0].Request.Title, QStringLiteral("Import calendar file ..."));
+        QVERIFY(!FFiles.Asked[0].Save);
+        QCOMPARE(boxes.Kinds, QList<TMsgKind>{mkConfirmation});
+        QVERIFY(boxes.Texts[0].contains("Errands"));
+        QCOMPARE(Titles(*ToDoList), QStringList({"Renamed elsewhere", "Other", "From the phone"}));
+        QCOMPARE(ToDoList->ItemAt(0), known);
+        QCOMPARE(known->Progress, 60);
+        QCOMPARE(IDs(*ToDoList), (QList<int>{0, 1, 2}));
+        QCOMPARE(PanelIDs(*form), (QList<int>{0, 1, 2}));
+        QCOMPARE(CategoryList->Count(), 1);
+        QCOMPARE(CategoryList->CategoryAt(0)->Name, std::string("Errands"));
+        QVERIFY(CategoryList->CategoryAt(0)->Shown);
+        QCOMPARE(ToDoList->ItemAt(2)->CategoryID, CategoryList->CategoryAt(0)->ID);
+        QCOMPARE(form->LblUndoStrip->text().contains("1 added, 1 updated, 1 skipped"), true);
+
+        // One undo takes all of it back, one redo brings it again.
+        QCOMPARE(form->UndoStack->undoText(), QStringLiteral("Import Calendar File \"tasks.ics\""));
+        form->UndoStack->undo();
+        QCOMPARE(QByteArray::fromStdString(ToDoList->FormatText()), listBefore);
+        QCOMPARE(CategoryList->Count(), 0);
+        QCOMPARE(PanelIDs(*form), (QList<int>{0, 1}));
+        form->UndoStack->redo();
+        QCOMPARE(Titles(*ToDoList), QStringList({"Renamed elsewhere", "Other", "From the phone"}));
+        QCOMPARE(CategoryList->Count(), 1);
+
+        // The same file again: nothing is newer, nothing new.
+        FFiles.Answers << Path("tasks.ics");
+        form->PopImportCalendar->trigger();
+        QCOMPARE(ToDoList->Count(), 3);
+        QCOMPARE(boxes.Kinds.last(), mkInformation);
+        QCOMPARE(boxes.Texts.last().simplified().section(": ", 1),
+                 QStringLiteral("0 items added, 0 updated, 3 skipped."));
+    }
+
+    void declinedCategoriesLeaveTheirItemsWithoutOne() {
+        auto form = Make();
+        TBoxWatch boxes;
+        FFiles.Answers << CalendarFile("bbbbbbbb-0000-4000-8000-000000000002");
+        form->PopImportCalendar->trigger();
+        QCOMPARE(boxes.Kinds, QList<TMsgKind>{mkConfirmation});
+        QCOMPARE(CategoryList->Count(), 0);
+        QCOMPARE(ToDoList->Count(), 2);
+        QCOMPARE(ToDoList->ItemAt(1)->CategoryID, -1);
+    }
+
+    void whatIsNoCalendarOrBrokenIsReportedAndChangesNothing() {
+        AddItem(0, "Old");
+        ShowEveryItem();
+        auto form = Make();
+        const QByteArray listBefore = QByteArray::fromStdString(ToDoList->FormatText());
+        TBoxWatch boxes;
+        const QString fixtures = QStringLiteral(TICKWELL_SOURCE_DIR "/tests/data/calendars/");
+        FFiles.Answers << fixtures + "notcalendar.ics" << fixtures + "broken.ics"
+                       << fixtures + "badvalue.ics" << Path("missing.ics");
+        for (int i = 0; i < 4; ++i)
+            form->PopImportCalendar->trigger();
+        QCOMPARE(boxes.Kinds, (QList<TMsgKind>{mkError, mkError, mkError, mkError}));
+        QVERIFY(boxes.Texts[0].contains("is not an iCalendar file"));
+        QVERIFY(boxes.Texts[1].contains("is not a valid iCalendar file"));
+        QVERIFY(boxes.Texts[2].contains("DUE"));
+        QVERIFY(boxes.Texts[3].contains("could not be read"));
+        QCOMPARE(QByteArray::fromStdString(ToDoList->FormatText()), listBefore);
+        QVERIFY(!form->UndoStack->canUndo());
     }
 };
 

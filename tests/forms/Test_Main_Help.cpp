@@ -183,6 +183,8 @@ private slots:
             {"Import / Export/Load List from ...", loadList},
             {"Import / Export/Append List from ...", fileChooser("Append list from ...", false)},
             {"Import / Export/Export as Text File", fileChooser("Export as text file ...", true)},
+            {"Import / Export/Import Calendar File ...",
+             fileChooser("Import calendar file ...", false)},
             {"Expand / Fold/Expand All", expandAll},
             {"Change Theme/Blue wave", theme},
             {"Change Theme/Greenery", theme},

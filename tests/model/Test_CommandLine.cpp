@@ -79,6 +79,18 @@ TEST(CommandLine, ReadsEveryCommandAndItsOptionsInAnyOrder) {
              EXPECT_EQ(cl.ListFilter, "due-by=-3");
          }},
         {{}, [](const TCommandLine& cl) { EXPECT_EQ(cl.Command, TProgramCommand::Start); }},
+        {{"--all", "--export", "out/todo.txt"},
+         [](const TCommandLine& cl) {
+             EXPECT_EQ(cl.Command, TProgramCommand::Export);
+             EXPECT_EQ(cl.ExportPath, "out/todo.txt");
+             EXPECT_TRUE(cl.ListAll);
+         }},
+        {{"--import=tasks.ics"},
+         [](const TCommandLine& cl) {
+             EXPECT_EQ(cl.Command, TProgramCommand::Import);
+             EXPECT_EQ(cl.Request.Command, TInstanceCommand::Import);
+             EXPECT_EQ(cl.Request.Title, "tasks.ics");
+         }},
     };
     for (const Case& c : cases) {
         const TCommandLine cl = Parse(c.args);
@@ -110,7 +122,14 @@ TEST(CommandLine, RefusesWhatCannotBeUsedAndSaysWhy) {
         {{"--add", "a", "--list"}, "options --add and --list cannot be used together"},
         {{"--show", "--toggle"}, "options --show and --toggle cannot be used together"},
         {{"--count", "--quit"}, "options --count and --quit cannot be used together"},
-        {{"--all"}, "option --all needs --list or --count"},
+        {{"--all"}, "option --all needs --list, --count or --export"},
+        {{"--export", "list.doc"}, "cannot tell the format of 'list.doc'"},
+        {{"--export", "/tmp/"}, "cannot tell the format of '/tmp/'"},
+        {{"--export"}, "option --export needs a file"},
+        {{"--import"}, "option --import needs a calendar file"},
+        {{"--export", "a.ics", "--format", "json"}, "option --format needs --list or --count"},
+        {{"--export", "a.ics", "--import", "b.ics"},
+         "options --export and --import cannot be used together"},
         {{"--list", "--filter", "soon"}, "unknown filter 'soon'"},
         {{"--list", "--filter", "due-by=x"}, "due-by=N needs a number of days from -1000 to 1000"},
         {{"--list", "--filter", "due-by=1001"}, "not '1001'"},

@@ -111,6 +111,14 @@ TEST(ExportFormat, TheFileExtensionWinsOverTheChosenType) {
         {"/home/a/list.text", TExportFormat::Text, TExportFormat::Text},
         {"/home/a.md/list", TExportFormat::Text, TExportFormat::Text},
         {"md", TExportFormat::Text, TExportFormat::Text},
+        {"/home/a/tasks.ICS", TExportFormat::Text, TExportFormat::Calendar},
+        {"/home/a/todo.txt", TExportFormat::Text, TExportFormat::TodoTxt},
+        {"/home/a/TODO.TXT", TExportFormat::Markdown, TExportFormat::TodoTxt},
+        {"/home/a/mytodo.txt", TExportFormat::Calendar, TExportFormat::Text},
+        // The todo.txt type keeps any .txt name.
+        {"/home/a/work.txt", TExportFormat::TodoTxt, TExportFormat::TodoTxt},
+        {"/home/a/work.md", TExportFormat::TodoTxt, TExportFormat::Markdown},
+        {"/home/a/work", TExportFormat::Calendar, TExportFormat::Calendar},
     };
     for (const auto& c : cases)
         EXPECT_EQ(ExportFormatFor(c.Path, c.Chosen), c.Want) << c.Path;

@@ -432,8 +432,8 @@ private slots:
                           {"Welcome", "Getting started", "The list window", "Managing to-do items",
                            "Repeating items", "Using Tickwell on several computers",
                            "Filters and sorting", "Categories", "Settings", "Import and export",
-                           "Where your list is kept", "Commands, scripts and desktop shortcuts",
-                           "Keyboard and mouse"}));
+                           "Calendar and todo.txt files", "Where your list is kept",
+                           "Commands, scripts and desktop shortcuts", "Keyboard and mouse"}));
         QTreeWidgetItem* categories = ContentsItem(tree, "Categories");
         QVERIFY(categories);
         QRect rect = tree->visualItemRect(categories);
