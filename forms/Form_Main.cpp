@@ -192,11 +192,16 @@ TFrmMain::TFrmMain(QWidget* parent)
     SavedHeight = std::min(Settings->Height, height());
     // The current list is filled before the first paint so it shows at once.
     Settings->LoadCurList(*CurList, *ToDoList);
+    ReadFilterOptions();
     // A current list whose items are mostly gone was stored for another item
     // file (a save cut short between the two, or the file replaced): every
-    // item serves the user better than a stray few.
-    if (CurList->Count() * 2 < static_cast<int>(Settings->CurListIDs.size()))
-        FilterItems(*ToDoList, FilterAllItems, TextContext(), *CurList);
+    // item serves the user better than a stray few. So does no stored list at
+    // all (a list file brought into a new data folder): settings.cfg writes an
+    // empty list as none, and only a filter kept in options.ini tells that a
+    // list left empty by a filter is meant to be empty.
+    const bool noStoredList = Settings->CurListIDs.empty() && !HasStoredFilter();
+    if (noStoredList || CurList->Count() * 2 < static_cast<int>(Settings->CurListIDs.size()))
+        FillCurrentList(FilterAllItems);
     ApplySettings();
     ApplyRollState();
     ApplyButtonsState();
@@ -223,6 +228,8 @@ TFrmMain::TFrmMain(QWidget* parent)
         }
         PnlItems->Scroll(FScrollUp);
     });
+    // Every change of the items may change the count line or empty the column.
+    connect(this, &TFrmMain::DataChanged, this, &TFrmMain::UpdateListNotes);
     qApp->installEventFilter(this);
 }
 
@@ -721,6 +728,14 @@ void TFrmMain::FitItemsPanel() {
     int m = Settings->MarginSpacing;
     int bodyHeight = height() - TitleHeight;
     int h = bodyHeight - 2 * m - 1;
+    int top = TitleHeight + m;
+    if (LblCount && !LblCount->isHidden()) {
+        const int line = LblCount->sizeHint().height();
+        LblCount->setGeometry(m + 1, top, width() - 2 * m - 2, line);
+        top += line + 2;
+        h -= line + 2;
+    }
+    PnlItems->move(PnlItems->x(), top);
     if (!Settings->ButtonsHidden)
         h -= height() - SpdBtnAdd->y();
     if (LblUndoStrip && !LblUndoStrip->isHidden()) {
@@ -731,6 +746,10 @@ void TFrmMain::FitItemsPanel() {
         LblUndoStrip->setGeometry(PnlItems->x(), PnlItems->y() + h + 2, PnlItems->width(), strip);
     }
     PnlItems->resize(PnlItems->width(), h);
+    if (LblEmpty && !LblEmpty->isHidden()) {
+        LblEmpty->setGeometry(PnlItems->geometry().adjusted(0, m, 0, 0));
+        LblEmpty->raise();
+    }
 }
 
 int TFrmMain::OpacityToAlpha() const {
