@@ -1,5 +1,6 @@
 #include "forms/Form_Main.h"
 #include "common/Common.h"
+#include "forms/Class_ModalForm.h"
 #include "forms/ClickLabel.h"
 #include "forms/Form_DueBy.h"
 #include "forms/GlyphImage.h"
@@ -156,6 +157,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     // The date the list was last filled for: the timer refills it when the day changes.
     LastDate = Clock().Today();
     CurList = new TToDoList(std::string(), TOwnership::Refers);
+    TModalForm::SetMainForm(this);
     LoadGlyph(ImgMin, "MIN");
     LoadGlyph(ImgUp, "SCROLLUP");
     LoadGlyph(ImgDown, "SCROLLDOWN");
@@ -874,6 +876,17 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (FormKeyDown(key->key(), key->modifiers()))
             return true;
+    }
+    // A chooser of the desktop's closed (the program's own dialogs see to it
+    // themselves): the note takes the focus back from the window manager.
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal() && widget->parentWidget() &&
+            widget->parentWidget()->window() == this && isVisible())
+            QTimer::singleShot(0, this, [this] {
+                if (!QApplication::activeModalWidget() && isVisible())
+                    activateWindow();
+            });
     }
     return QWidget::eventFilter(watched, event);
 }
