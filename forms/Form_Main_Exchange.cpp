@@ -3,6 +3,7 @@
 // the file choosers come from platform/FileDialogs.
 
 #include "common/Common.h"
+#include "common/Options.h"
 #include "data/ExchangeFile.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
@@ -12,9 +13,11 @@
 #include "platform/Services.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStandardPaths>
 
 namespace {
 
@@ -22,9 +25,28 @@ const char* const ListFilter = "To-do list files (*.sav)";
 const char* const TextFilter = "Text files (*.txt)";
 const char* const MarkdownFilter = "Markdown files (*.md)";
 
+// The folder last used for a kind of file, kept in options.ini; at first the
+// user's documents, never the program's own folder.
+const QString ListFolderKey = QStringLiteral("Folders/Lists");
+const QString ExportFolderKey = QStringLiteral("Folders/Exports");
+
+QString StartFolder(const QString& key) {
+    const QString last = Options ? Options->Value(key).toString() : QString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void RememberFolder(const QString& key, const TFileNames& names) {
+    if (Options && !names.isEmpty())
+        Options->SetValue(key, QFileInfo(names.first()).absolutePath());
+}
+
 TFileDialogRequest ExchangeRequest(QWidget* owner, const char* title, const char* fileName) {
     TFileDialogRequest request;
     request.Owner = owner;
+    request.InitialFolder = StartFolder(ListFolderKey);
     request.Title = QString::fromLatin1(title);
     request.Filters << QString::fromLatin1(ListFilter);
     request.FileName = QString::fromLatin1(fileName);
@@ -74,6 +96,7 @@ void TFrmMain::SaveList(QAction* sender) {
                             "my list.sav"),
             names))
         return;
+    RememberFolder(ListFolderKey, names);
     const std::string path = ChosenPath(names);
     std::string error;
     if (!list.SaveTo(path, &error))
@@ -91,6 +114,7 @@ void TFrmMain::LoadList(QAction* sender) {
             ExchangeRequest(this, append ? "Append list from ..." : "Load list from ...", ""),
             names))
         return;
+    RememberFolder(ListFolderKey, names);
     LoadListFile(ChosenPath(names), append);
 }
 
@@ -105,6 +129,18 @@ bool TFrmMain::LoadListFile(const std::string& path, bool append) {
     if (read.Status == TExchangeRead::NotAList) {
         MsgError("%s is not a Tickwell list file", {path});
         return false;
+    }
+    if (read.Status == TExchangeRead::Empty) {
+        if (append) {
+            MsgInfo("The file holds no items", {});
+            return false;
+        }
+        // Loading it empties the list: asked once more, as the file gives no
+        // item to show for it.
+        if (ToDoList->Count() > 0 &&
+            !MsgConfirm("The file %s holds no items. Remove every item from the list?", {path},
+                        false))
+            return false;
     }
     if (read.CutAtNul &&
         !MsgConfirm("The file %s ends early at an unreadable byte: only %d items could be read "
@@ -152,10 +188,12 @@ void TFrmMain::ExportTextFile() {
     request.FileName = QStringLiteral("my list");
     request.DefaultExtension = QStringLiteral(".txt");
     request.FilterIndex = 1;
+    request.InitialFolder = StartFolder(ExportFolderKey);
     TFileNames names;
     int filter = 1;
     if (!FileDialogs().SaveFileDialog(request, names, &filter))
         return;
+    RememberFolder(ExportFolderKey, names);
     const std::string path = ChosenPath(names);
     const TExportFormat chosen = filter == 2 ? TExportFormat::Markdown : TExportFormat::Text;
     const TItemTextContext context = TextContext();
