@@ -228,7 +228,10 @@ TFrmMain::TFrmMain(QWidget* parent)
             update();
             return;
         }
-        PnlItems->Scroll(FScrollUp);
+        // Held, the arrows speed up: a step of 10 pixels at first, one more
+        // pixel for every 50 ms held.
+        const int step = 10 + static_cast<int>(FScrollHeld.elapsed() / 50);
+        PnlItems->ScrollBy(FScrollUp ? step : -step);
     });
     // Every change of the items may change the count line or empty the column.
     connect(this, &TFrmMain::DataChanged, this, &TFrmMain::UpdateListNotes);

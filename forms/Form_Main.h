@@ -6,6 +6,7 @@
 #include "data/InstanceMessage.h"
 #include "model/ListTexts.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
 #include <QTimer>
@@ -316,6 +317,7 @@ private:
     bool FStripTimeUp = false;
     QTimer FScrollTimer;
     bool FScrollUp = false;
+    QElapsedTimer FScrollHeld;
     bool FExiting = false;
     int FWheelRemainder = 0;
     // The filter the current list was last made with, and whether finished

@@ -11,6 +11,8 @@
 #include "widgets/Class_FontData.h"
 #include "widgets/Class_ItemsPanel.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QUndoStack>
 #include <QWheelEvent>
@@ -106,19 +108,22 @@ void TFrmMain::ScrollList(TClickLabel* label, Qt::MouseButton button) {
         return;
     FScrollUp = label == LblUp;
     PnlItems->Scroll(FScrollUp);
+    FScrollHeld.start();
     FScrollTimer.start(); // goes on while the button is held
 }
 
 void TFrmMain::wheelEvent(QWheelEvent* event) {
-    FWheelRemainder += event->angleDelta().y();
-    while (FWheelRemainder >= 120) {
-        PnlItems->Scroll(true);
-        FWheelRemainder -= 120;
+    // A touchpad's pixels as given; a wheel's notches (120 each, finer on
+    // some mice) by the desktop's setting: so many lines of the field font.
+    int pixels = event->pixelDelta().y();
+    if (event->pixelDelta().isNull()) {
+        const int line =
+            QFontMetrics(FontFromData(Settings->FieldsFont)).height() + Settings->LineSpacing;
+        FWheelRemainder += event->angleDelta().y() * QApplication::wheelScrollLines() * line;
+        pixels = FWheelRemainder / 120;
+        FWheelRemainder -= pixels * 120;
     }
-    while (FWheelRemainder <= -120) {
-        PnlItems->Scroll(false);
-        FWheelRemainder += 120;
-    }
+    PnlItems->ScrollBy(pixels);
     event->accept();
 }
 

@@ -236,6 +236,19 @@ bool TItemsLayout::Scroll(bool up) {
     return true;
 }
 
+bool TItemsLayout::ScrollBy(TPos pixels) {
+    if (FPanels.empty() || pixels == 0)
+        return false;
+    const TPos before = FTop;
+    if (pixels > 0) {
+        FTop = std::max(FTop, std::min(TPos(0), FTop + pixels));
+    } else if (BottomBelow(FHeight)) {
+        FTop += pixels;
+        CloseBottomGap();
+    }
+    return FTop != before;
+}
+
 void TItemsLayout::CloseBottomGap() {
     if (FPanels.empty() || FTop >= 0 || BottomBelow(TPos(FHeight) - 1))
         return;

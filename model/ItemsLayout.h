@@ -157,6 +157,9 @@ public:
 
     // One step of 10 pixels; false when already at that end.
     bool Scroll(bool up);
+    // Moves the view by `pixels` (positive: towards the top), stopping at
+    // either end; false when it did not move.
+    bool ScrollBy(TPos pixels);
     void CloseBottomGap();
 
     TPos ScrollTop() const { return FTop; }

@@ -202,6 +202,16 @@ bool TItemsPanel::Scroll(bool Up) {
     return true;
 }
 
+bool TItemsPanel::ScrollBy(int pixels) {
+    SyncSize();
+    if (!FLayout.ScrollBy(pixels))
+        return false;
+    update();
+    if (underMouse())
+        UpdateCursor(mapFromGlobal(QCursor::pos()));
+    return true;
+}
+
 void TItemsPanel::SetItemSpacing(int spacing) {
     FLayout.SetItemSpacing(spacing);
     update();

@@ -85,6 +85,9 @@ public:
 
     // One step of 10 pixels with an immediate repaint; false at that end.
     bool Scroll(bool Up);
+    // Moves the view by `pixels` (positive: towards the top), stopping at
+    // either end; false when it did not move.
+    bool ScrollBy(int pixels);
 
     int ItemSpacing() const { return FLayout.ItemSpacing(); }
     void SetItemSpacing(int spacing);

@@ -11,12 +11,16 @@
 #include "tests/mock/NullTrayIcon.h"
 #include "tests/support/Builders.h"
 #include "tests/support/GlobalData.h"
+#include "widgets/Class_FontData.h"
 #include "widgets/Class_ItemsPanel.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <memory>
@@ -294,6 +298,35 @@ private slots:
         QTest::mousePress(form->LblUp, Qt::LeftButton);
         QTest::mouseRelease(form->LblUp, Qt::LeftButton);
         QCOMPARE(form->PnlItems->ScrollTop(), 0);
+    }
+
+    // A notch moves as many lines of the field font as the desktop says; a
+    // touchpad's pixels move as given.
+    void theWheelScrollsByTheDesktopsLinesAndTouchpadsByTheirPixels() {
+        for (int i = 0; i < 40; ++i)
+            AddItem(i, "Something to do", Day + 2);
+        auto form = Make();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const int line =
+            QFontMetrics(FontFromData(Settings->FieldsFont)).height() + Settings->LineSpacing;
+        const int lines = QApplication::wheelScrollLines();
+        auto wheel = [&](QPoint pixels, QPoint angle) {
+            const QPointF at = form->PnlItems->geometry().center();
+            QWheelEvent event(at, form->mapToGlobal(at), pixels, angle, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(form.get(), &event);
+        };
+        wheel({}, {0, -120});
+        QCOMPARE(form->PnlItems->ScrollTop(), -lines * line);
+        wheel({}, {0, -60}); // half notches add up
+        wheel({}, {0, -60});
+        QCOMPARE(form->PnlItems->ScrollTop(), -2 * lines * line);
+        wheel({0, 7}, {0, 120});
+        QCOMPARE(form->PnlItems->ScrollTop(), -2 * lines * line + 7);
+        for (int i = 0; i < 1000; ++i)
+            wheel({}, {0, -120});
+        QCOMPARE(form->PnlItems->ContentBottom(), form->PnlItems->height());
     }
 
     void topMostTogglesWithoutMovingAndChecksBothMenus() {

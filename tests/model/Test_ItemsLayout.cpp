@@ -163,6 +163,31 @@ TEST_F(ItemsLayoutTest, ScrollStopsAtBothEndsAndTestsBeforeTheStep) {
     EXPECT_FALSE(Layout.Scroll(true));
 }
 
+TEST_F(ItemsLayoutTest, ScrollByMovesAnyDistanceAndStopsExactlyAtBothEnds) {
+    EXPECT_FALSE(Layout.ScrollBy(-50)) << "no panels";
+    AddTall(150);
+    AddTall(144); // ends at 156 + 150 = 306 in a column 200 high: 106 to go
+    const struct {
+        int pixels;
+        bool moved;
+        int top;
+    } steps[] = {
+        {40, false, 0},     // already at the top
+        {-48, true, -48},   // a wheel notch
+        {-48, true, -96},   //
+        {-48, true, -106},  // the last panel's bottom meets the column's
+        {-1, false, -106},  // at the end
+        {30, true, -76},    //
+        {500, true, 0},     // never past the top
+        {-5000, true, -106} // nor past the end
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(Layout.ScrollBy(step.pixels), step.moved) << step.pixels;
+        EXPECT_EQ(Layout.ScrollTop(), step.top) << step.pixels;
+    }
+    EXPECT_EQ(Layout.ContentBottom(), 200);
+}
+
 TEST_F(ItemsLayoutTest, AGrowingColumnFollowsTheContentButNeverPastTheTop) {
     Layout.SetSize(200, 170);
     AddTall(100);
