@@ -15,6 +15,7 @@
 #include "widgets/Class_ItemPanel.h"
 
 #include <QFontMetrics>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -115,11 +116,18 @@ public:
     QRect PartRect(int Index, TPanelPart part);
     int TitleHeight(int Index);
 
+    // The position indicator at the right edge: shown while the column
+    // scrolls and while the mouse rests near that edge; its thumb can be
+    // dragged. No thumb while all is in view.
+    bool IndicatorShown() const { return FIndicatorShown; }
+    TThumb Thumb();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -144,7 +152,13 @@ private:
     THit HitTest(const QPoint& pos);
     void UpdateCursor(const QPoint& pos);
     void UpdateStyle();
+    void ShowIndicator();
+    void UpdateIndicatorStrip();
+    bool NearIndicator(const QPoint& pos) const;
 
+    QTimer FIndicatorTimer;
+    bool FIndicatorShown = false;
+    int FThumbGrab = -1; // where the thumb is held while dragged, else -1
     TFontData FTitleFont;
     TFontData FLinesFont;
     TColor FHighlightColor = 0;

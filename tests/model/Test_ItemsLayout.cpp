@@ -188,6 +188,31 @@ TEST_F(ItemsLayoutTest, ScrollByMovesAnyDistanceAndStopsExactlyAtBothEnds) {
     EXPECT_EQ(Layout.ContentBottom(), 200);
 }
 
+TEST(PositionIndicator, TheThumbIsTheViewsShareAndPlaceOfTheContent) {
+    const struct {
+        TPos top, content;
+        int view, thumbTop, thumbHeight;
+    } cases[] = {
+        {0, 150, 200, 0, 0},           // all in view: none
+        {0, 200, 200, 0, 0},           //
+        {0, 400, 200, 0, 100},         // half in view
+        {-200, 400, 200, 100, 100},    // at the end
+        {-100, 400, 200, 50, 100},     //
+        {-5000, 400, 200, 100, 100},   // past the end: held at it
+        {0, 1500000, 400, 0, MinThumb} // 20,000 items: never thinner than a grip
+    };
+    for (const auto& c : cases) {
+        const TThumb thumb = IndicatorThumb(c.top, c.content, c.view);
+        EXPECT_EQ(thumb.Top, c.thumbTop) << c.top << " " << c.content;
+        EXPECT_EQ(thumb.Height, c.thumbHeight) << c.top << " " << c.content;
+    }
+    // Dragging the thumb is the way back.
+    EXPECT_EQ(ScrollTopForThumb(50, 400, 200), -100);
+    EXPECT_EQ(ScrollTopForThumb(-20, 400, 200), 0);
+    EXPECT_EQ(ScrollTopForThumb(400, 1500000, 400), -(1500000 - 400));
+    EXPECT_EQ(ScrollTopForThumb(10, 150, 200), 0);
+}
+
 TEST_F(ItemsLayoutTest, AGrowingColumnFollowsTheContentButNeverPastTheTop) {
     Layout.SetSize(200, 170);
     AddTall(100);
