@@ -315,19 +315,29 @@ void TFrmMain::FitToScreen() {
 }
 
 void TFrmMain::KeepReachable() {
-    // A place on a monitor that is gone leaves no way to reach a borderless
-    // window without a taskbar entry: at least 40 x 20 pixels of the title
-    // strip must lie on some screen.
-    QRect strip(x(), y(), width(), TitleHeight);
+    // A borderless window without a taskbar entry is reached only where it
+    // shows: one partly off the screen (a monitor gone, a place stored at
+    // another scale) is pulled whole onto the screen it overlaps most, or the
+    // primary one.
+    const QRect frame(x(), y(), width(), height());
+    QScreen* target = nullptr;
+    long long best = 0;
     for (QScreen* screen : QGuiApplication::screens()) {
-        QRect part = strip.intersected(screen->availableGeometry());
-        if (part.width() >= 40 && part.height() >= 20)
+        const QRect area = screen->availableGeometry();
+        if (area.contains(frame))
             return;
+        const QRect part = frame.intersected(area);
+        const long long overlap = part.isEmpty() ? 0 : 1LL * part.width() * part.height();
+        if (overlap > best) {
+            best = overlap;
+            target = screen;
+        }
     }
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
         return;
-    QRect area = primary->availableGeometry();
+    const QRect area = target->availableGeometry();
     int left = std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - width()));
     int top = std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - height()));
     move(left, top);

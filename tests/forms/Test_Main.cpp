@@ -200,12 +200,25 @@ private slots:
         Settings->Left = 100;
         Settings->Top = 80;
         QCOMPARE(Make()->pos(), QPoint(100, 80)); // reachable: kept as stored
-        Settings->Left = 5000;
-        Settings->Top = -3000;
-        auto form = Make();
-        QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QVERIFY(area.contains(QRect(form->pos(), QSize(40, 20))));
-        QCOMPARE(form->size(), QSize(250, 350));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        // Off every screen, or partly off (its buttons out of reach): whole on
+        // the screen again, as near to the stored place as fits.
+        const struct {
+            int left, top;
+            QPoint want;
+        } cases[] = {
+            {5000, -3000, {area.right() + 1 - 250, area.top()}},
+            {area.right() - 100, 80, {area.right() + 1 - 250, 80}},
+            {100, area.bottom() - 50, {100, area.bottom() + 1 - 350}},
+        };
+        for (const auto& c : cases) {
+            Settings->Left = c.left;
+            Settings->Top = c.top;
+            auto form = Make();
+            QCOMPARE(form->pos(), c.want);
+            QVERIFY(area.contains(form->geometry()));
+            QCOMPARE(form->size(), QSize(250, 350));
+        }
     }
 
     void altF4IsConsumedAndF1OpensTheManual() {
