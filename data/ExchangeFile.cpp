@@ -13,6 +13,11 @@ TExchangeReadResult ReadExchangeFile(const std::string& path, TToDoList& items) 
                                                                : "cannot read the file";
         return result;
     }
+    // The program writes a list of no items as an empty file.
+    if (file.Text().find_first_not_of(" \t\r\n") == std::string_view::npos) {
+        result.Status = TExchangeRead::Empty;
+        return result;
+    }
     if (!HasItemLine(file.Text())) {
         result.Status = TExchangeRead::NotAList;
         return result;

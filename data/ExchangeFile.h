@@ -13,7 +13,8 @@
 enum class TExchangeRead {
     Read,
     Unreadable, // missing, not a regular file, or an error while reading
-    NotAList    // read, but not one line holds an item field
+    NotAList,   // read, but not one line holds an item field
+    Empty       // read, and nothing but blanks and line breaks: a list of no items
 };
 
 struct TExchangeReadResult {

@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QLayout>
+#include <QPointer>
 #include <QScreen>
 #include <QShowEvent>
 
@@ -20,8 +22,20 @@ QRect CentredDialogBounds(const QRect& owner, const QSize& dialog, const QRect& 
     return QRect(QPoint(left, top), dialog);
 }
 
+namespace {
+QPointer<QWidget> MainForm;
+}
+
+void TModalForm::SetMainForm(QWidget* form) {
+    MainForm = form;
+}
+
 QWidget* TModalForm::ActiveForm() {
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow())
+        return active;
+    if (QWidget* modal = QApplication::activeModalWidget())
+        return modal;
+    return MainForm && MainForm->isVisible() ? MainForm.data() : nullptr;
 }
 
 TModalForm::TModalForm(QWidget* owner)
@@ -45,18 +59,45 @@ void TModalForm::PlaceOnScreen() {
              screen.y() + (screen.height() - outer.height()) / 2);
         return;
     }
-    QWidget* active = QApplication::activeWindow();
-    if (!active || active == this)
+    QWidget* over = FOwnerHandle ? FOwnerHandle->window() : QApplication::activeWindow();
+    if (!over || over == this)
         return;
-    move(CentredDialogBounds(active->frameGeometry(), outer, screen).topLeft());
+    move(CentredDialogBounds(over->frameGeometry(), outer, screen).topLeft());
+}
+
+void TModalForm::FitToLayout() {
+    if (!layout())
+        return;
+    // The size hints inside are cached until their own layouts run: all of
+    // them are taken anew.
+    for (QWidget* inner : findChildren<QWidget*>()) {
+        if (inner->layout())
+            inner->layout()->invalidate();
+        inner->updateGeometry();
+    }
+    layout()->invalidate();
+    layout()->activate();
+    setFixedSize(layout()->sizeHint().expandedTo(FDesignSize));
+}
+
+void TModalForm::hideEvent(QHideEvent* event) {
+    QDialog::hideEvent(event);
+    if (event->spontaneous() || !FOwnerHandle)
+        return;
+    QWidget* owner = FOwnerHandle->window();
+    if (!owner->isVisible())
+        return;
+    owner->activateWindow();
+    // The owner's own focus widget (the note's current item) gets it back.
+    if (QWidget* focus = owner->focusWidget())
+        focus->setFocus(Qt::OtherFocusReason);
+    else
+        owner->setFocus(Qt::OtherFocusReason);
 }
 
 void TModalForm::showEvent(QShowEvent* event) {
     if (!event->spontaneous()) {
-        if (layout()) {
-            layout()->activate();
-            setFixedSize(layout()->sizeHint().expandedTo(FDesignSize));
-        }
+        FitToLayout();
         PlaceOnScreen();
     }
     QDialog::showEvent(event);

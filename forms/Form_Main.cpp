@@ -1,5 +1,6 @@
 #include "forms/Form_Main.h"
 #include "common/Common.h"
+#include "forms/Class_ModalForm.h"
 #include "forms/ClickLabel.h"
 #include "forms/Form_DueBy.h"
 #include "forms/GlyphImage.h"
@@ -158,6 +159,7 @@ TFrmMain::TFrmMain(QWidget* parent)
     // The date the list was last filled for: the timer refills it when the day changes.
     LastDate = Clock().Today();
     CurList = new TToDoList(std::string(), TOwnership::Refers);
+    TModalForm::SetMainForm(this);
     LoadGlyph(ImgMin, "MIN");
     LoadGlyph(ImgUp, "SCROLLUP");
     LoadGlyph(ImgDown, "SCROLLDOWN");
@@ -194,11 +196,16 @@ TFrmMain::TFrmMain(QWidget* parent)
     SavedHeight = std::min(Settings->Height, height());
     // The current list is filled before the first paint so it shows at once.
     Settings->LoadCurList(*CurList, *ToDoList);
+    ReadFilterOptions();
     // A current list whose items are mostly gone was stored for another item
     // file (a save cut short between the two, or the file replaced): every
-    // item serves the user better than a stray few.
-    if (CurList->Count() * 2 < static_cast<int>(Settings->CurListIDs.size()))
-        FilterItems(*ToDoList, FilterAllItems, TextContext(), *CurList);
+    // item serves the user better than a stray few. So does no stored list at
+    // all (a list file brought into a new data folder): settings.cfg writes an
+    // empty list as none, and only a filter kept in options.ini tells that a
+    // list left empty by a filter is meant to be empty.
+    const bool noStoredList = Settings->CurListIDs.empty() && !HasStoredFilter();
+    if (noStoredList || CurList->Count() * 2 < static_cast<int>(Settings->CurListIDs.size()))
+        FillCurrentList(FilterAllItems);
     ApplySettings();
     ApplyRollState();
     ApplyButtonsState();
@@ -223,8 +230,13 @@ TFrmMain::TFrmMain(QWidget* parent)
             update();
             return;
         }
-        PnlItems->Scroll(FScrollUp);
+        // Held, the arrows speed up: a step of 10 pixels at first, one more
+        // pixel for every 50 ms held.
+        const int step = 10 + static_cast<int>(FScrollHeld.elapsed() / 50);
+        PnlItems->ScrollBy(FScrollUp ? step : -step);
     });
+    // Every change of the items may change the count line or empty the column.
+    connect(this, &TFrmMain::DataChanged, this, &TFrmMain::UpdateListNotes);
     qApp->installEventFilter(this);
 }
 
@@ -306,19 +318,29 @@ void TFrmMain::FitToScreen() {
 }
 
 void TFrmMain::KeepReachable() {
-    // A place on a monitor that is gone leaves no way to reach a borderless
-    // window without a taskbar entry: at least 40 x 20 pixels of the title
-    // strip must lie on some screen.
-    QRect strip(x(), y(), width(), TitleHeight);
+    // A borderless window without a taskbar entry is reached only where it
+    // shows: one partly off the screen (a monitor gone, a place stored at
+    // another scale) is pulled whole onto the screen it overlaps most, or the
+    // primary one.
+    const QRect frame(x(), y(), width(), height());
+    QScreen* target = nullptr;
+    long long best = 0;
     for (QScreen* screen : QGuiApplication::screens()) {
-        QRect part = strip.intersected(screen->availableGeometry());
-        if (part.width() >= 40 && part.height() >= 20)
+        const QRect area = screen->availableGeometry();
+        if (area.contains(frame))
             return;
+        const QRect part = frame.intersected(area);
+        const long long overlap = part.isEmpty() ? 0 : 1LL * part.width() * part.height();
+        if (overlap > best) {
+            best = overlap;
+            target = screen;
+        }
     }
-    QScreen* primary = QGuiApplication::primaryScreen();
-    if (!primary)
+    if (!target)
+        target = QGuiApplication::primaryScreen();
+    if (!target)
         return;
-    QRect area = primary->availableGeometry();
+    const QRect area = target->availableGeometry();
     int left = std::clamp(x(), area.left(), std::max(area.left(), area.right() + 1 - width()));
     int top = std::clamp(y(), area.top(), std::max(area.top(), area.bottom() + 1 - height()));
     move(left, top);
@@ -726,6 +748,14 @@ void TFrmMain::FitItemsPanel() {
     int m = Settings->MarginSpacing;
     int bodyHeight = height() - TitleHeight;
     int h = bodyHeight - 2 * m - 1;
+    int top = TitleHeight + m;
+    if (LblCount && !LblCount->isHidden()) {
+        const int line = LblCount->sizeHint().height();
+        LblCount->setGeometry(m + 1, top, width() - 2 * m - 2, line);
+        top += line + 2;
+        h -= line + 2;
+    }
+    PnlItems->move(PnlItems->x(), top);
     if (!Settings->ButtonsHidden)
         h -= height() - SpdBtnAdd->y();
     if (LblUndoStrip && !LblUndoStrip->isHidden()) {
@@ -736,6 +766,10 @@ void TFrmMain::FitItemsPanel() {
         LblUndoStrip->setGeometry(PnlItems->x(), PnlItems->y() + h + 2, PnlItems->width(), strip);
     }
     PnlItems->resize(PnlItems->width(), h);
+    if (LblEmpty && !LblEmpty->isHidden()) {
+        LblEmpty->setGeometry(PnlItems->geometry().adjusted(0, m, 0, 0));
+        LblEmpty->raise();
+    }
 }
 
 int TFrmMain::OpacityToAlpha() const {
@@ -860,6 +894,17 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (FormKeyDown(key->key(), key->modifiers()))
             return true;
+    }
+    // A chooser of the desktop's closed (the program's own dialogs see to it
+    // themselves): the note takes the focus back from the window manager.
+    if (event->type() == QEvent::Hide && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget->isWindow() && widget->isModal() && widget->parentWidget() &&
+            widget->parentWidget()->window() == this && isVisible())
+            QTimer::singleShot(0, this, [this] {
+                if (!QApplication::activeModalWidget() && isVisible())
+                    activateWindow();
+            });
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -6,6 +6,7 @@
 #include "data/InstanceMessage.h"
 #include "model/ListTexts.h"
 
+#include <QElapsedTimer>
 #include <QPoint>
 #include <QRect>
 #include <QTimer>
@@ -86,6 +87,9 @@ public:
     void ShowMainWindow(bool visible);
 
     void RefreshList();
+    // The count line and the empty column's text, after any change of the
+    // current list or the items.
+    void UpdateListNotes();
     // Every item of the shown categories, in stored order, as the current list.
     void ShowEveryItem();
     void ApplySettings();
@@ -136,6 +140,12 @@ public:
     // its data().
     void FilterList(QAction* entry);
     void PopFilterDueByClick();
+    // Makes the current list with the filter `code` (leaving out finished
+    // items while they are hidden) and keeps the code in options.ini.
+    void ApplyFilter(int code);
+    int FilterCode() const { return FFilterCode; }
+    bool HideCompleted() const { return FHideCompleted; }
+    void SetHideCompleted(bool hide);
     void SortList(QAction* entry);
     void PopSortReverseClick();
     // Moves the current list's contents (record i takes what record
@@ -242,6 +252,9 @@ public:
     QAction* PopDueByThisWeek = nullptr;
     QAction* PopDueByNextWeek = nullptr;
     QAction* PopFilterDueBy = nullptr;
+    QAction* PopHideCompleted = nullptr;
+    QLabel* LblCount = nullptr; // "12 of 30 · Overdue" while the list is filtered
+    QLabel* LblEmpty = nullptr; // what an empty column shows, and why
     QAction* PopSortReverse = nullptr;
     QAction* PopSaveCur = nullptr;
     QAction* PopSaveAll = nullptr;
@@ -331,8 +344,16 @@ private:
     bool FStripTimeUp = false;
     QTimer FScrollTimer;
     bool FScrollUp = false;
+    QElapsedTimer FScrollHeld;
     bool FExiting = false;
     int FWheelRemainder = 0;
+    // The filter the current list was last made with, and whether finished
+    // items are left out of it; both kept in options.ini.
+    int FFilterCode = 0;
+    bool FHideCompleted = false;
+    void FillCurrentList(int code);
+    void ReadFilterOptions();
+    static bool HasStoredFilter();
     // A move or resize we carry out ourselves when the window manager cannot.
     THitArea FDragArea = THitArea::Client;
     bool FDragging = false;

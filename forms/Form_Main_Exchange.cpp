@@ -4,6 +4,7 @@
 // platform/FileDialogs.
 
 #include "common/Common.h"
+#include "common/Options.h"
 #include "data/ExchangeFile.h"
 #include "data/FileIO.h"
 #include "data/Uid.h"
@@ -17,9 +18,11 @@
 #include "platform/Services.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMenu>
+#include <QStandardPaths>
 #include <QUndoStack>
 
 namespace {
@@ -31,9 +34,28 @@ const char* const CalendarFilter = "iCalendar files (*.ics)";
 const char* const TodoTxtFilter = "todo.txt files (*.txt)";
 const char* const AllFilesFilter = "All files (*)";
 
+// The folder last used for a kind of file, kept in options.ini; at first the
+// user's documents, never the program's own folder.
+const QString ListFolderKey = QStringLiteral("Folders/Lists");
+const QString ExportFolderKey = QStringLiteral("Folders/Exports");
+
+QString StartFolder(const QString& key) {
+    const QString last = Options ? Options->Value(key).toString() : QString();
+    if (!last.isEmpty() && QFileInfo(last).isDir())
+        return last;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+void RememberFolder(const QString& key, const TFileNames& names) {
+    if (Options && !names.isEmpty())
+        Options->SetValue(key, QFileInfo(names.first()).absolutePath());
+}
+
 TFileDialogRequest ExchangeRequest(QWidget* owner, const char* title, const char* fileName) {
     TFileDialogRequest request;
     request.Owner = owner;
+    request.InitialFolder = StartFolder(ListFolderKey);
     request.Title = QString::fromLatin1(title);
     request.Filters << QString::fromLatin1(ListFilter);
     request.FileName = QString::fromLatin1(fileName);
@@ -86,6 +108,7 @@ void TFrmMain::SaveList(QAction* sender) {
                             "my list.sav"),
             names))
         return;
+    RememberFolder(ListFolderKey, names);
     const std::string path = ChosenPath(names);
     std::string error;
     if (!list.SaveTo(path, &error))
@@ -103,6 +126,7 @@ void TFrmMain::LoadList(QAction* sender) {
             ExchangeRequest(this, append ? "Append list from ..." : "Load list from ...", ""),
             names))
         return;
+    RememberFolder(ListFolderKey, names);
     LoadListFile(ChosenPath(names), append);
 }
 
@@ -117,6 +141,18 @@ bool TFrmMain::LoadListFile(const std::string& path, bool append) {
     if (read.Status == TExchangeRead::NotAList) {
         MsgError("%s is not a Tickwell list file", {path});
         return false;
+    }
+    if (read.Status == TExchangeRead::Empty) {
+        if (append) {
+            MsgInfo("The file holds no items", {});
+            return false;
+        }
+        // Loading it empties the list: asked once more, as the file gives no
+        // item to show for it.
+        if (ToDoList->Count() > 0 &&
+            !MsgConfirm("The file %s holds no items. Remove every item from the list?", {path},
+                        false))
+            return false;
     }
     if (read.CutAtNul &&
         !MsgConfirm("The file %s ends early at an unreadable byte: only %d items could be read "
@@ -165,10 +201,12 @@ void TFrmMain::ExportTextFile() {
     request.FileName = QStringLiteral("my list");
     request.DefaultExtension = QStringLiteral(".txt");
     request.FilterIndex = 1;
+    request.InitialFolder = StartFolder(ExportFolderKey);
     TFileNames names;
     int filter = 1;
     if (!FileDialogs().SaveFileDialog(request, names, &filter))
         return;
+    RememberFolder(ExportFolderKey, names);
     const std::string path = ChosenPath(names);
     static const TExportFormat Chosen[] = {TExportFormat::Text, TExportFormat::Markdown,
                                            TExportFormat::Calendar, TExportFormat::TodoTxt};
@@ -199,9 +237,11 @@ void TFrmMain::ImportCalendar() {
     request.Filters << QString::fromLatin1(CalendarFilter) << QString::fromLatin1(AllFilesFilter);
     request.DefaultExtension = QStringLiteral(".ics");
     request.FilterIndex = 1;
+    request.InitialFolder = StartFolder(ExportFolderKey);
     TFileNames names;
     if (!FileDialogs().OpenFileDialog(request, names))
         return;
+    RememberFolder(ExportFolderKey, names);
     ImportCalendarFile(ChosenPath(names));
 }
 

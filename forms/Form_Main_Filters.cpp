@@ -3,6 +3,7 @@
 // list and rebuild the column.
 
 #include "common/Common.h"
+#include "common/Options.h"
 #include "forms/Form_Main.h"
 #include "forms/ListSteps.h"
 #include "model/ListFilter.h"
@@ -11,6 +12,57 @@
 #include <QAction>
 #include <QMenu>
 #include <QUndoStack>
+
+namespace {
+
+const QString FilterKey = QStringLiteral("List/Filter");
+const QString HideCompletedKey = QStringLiteral("List/HideCompleted");
+
+bool IsFilterCode(int code) {
+    return (code >= FilterAllItems && code <= FilterHighlighted) || (code >= -1000 && code <= 1000);
+}
+
+} // namespace
+
+void TFrmMain::ReadFilterOptions() {
+    FFilterCode = FilterAllItems;
+    FHideCompleted = false;
+    if (!Options)
+        return;
+    bool ok = false;
+    const int code = Options->Value(FilterKey).toInt(&ok);
+    if (ok && IsFilterCode(code))
+        FFilterCode = code;
+    FHideCompleted = Options->Value(HideCompletedKey, false).toBool();
+}
+
+bool TFrmMain::HasStoredFilter() {
+    return Options && Options->Contains(FilterKey);
+}
+
+void TFrmMain::FillCurrentList(int code) {
+    FFilterCode = code;
+    if (Options)
+        Options->SetValue(FilterKey, code);
+    FilterItems(*ToDoList, code, TextContext(), *CurList, FHideCompleted);
+}
+
+void TFrmMain::ApplyFilter(int code) {
+    FillCurrentList(code);
+    RefreshList();
+    emit DataChanged(); // the current list is kept in the settings
+}
+
+void TFrmMain::SetHideCompleted(bool hide) {
+    if (hide == FHideCompleted)
+        return;
+    FHideCompleted = hide;
+    if (Options)
+        Options->SetValue(HideCompletedKey, hide);
+    if (PopHideCompleted)
+        PopHideCompleted->setChecked(hide);
+    ApplyFilter(FFilterCode);
+}
 
 void TFrmMain::CreateFilterAndSortMenus() {
     auto entry = [](QMenu* menu, const char* caption, int code) {
@@ -36,6 +88,12 @@ void TFrmMain::CreateFilterAndSortMenus() {
     connect(PopFilterDueBy, &QAction::triggered, this, &TFrmMain::PopFilterDueByClick);
     // Enabled together with its dialog.
     PopFilterDueBy->setEnabled(static_cast<bool>(AskDueByDays));
+    PopFilter->addSeparator();
+    PopHideCompleted = PopFilter->addAction(QStringLiteral("Hide Completed Items"));
+    PopHideCompleted->setCheckable(true);
+    PopHideCompleted->setChecked(FHideCompleted);
+    connect(PopHideCompleted, &QAction::triggered, this,
+            [this](bool checked) { SetHideCompleted(checked); });
 
     PopSort = new QMenu(this);
     const char* const sortCaptions[] = {"Sort by Priority",       "Sort by Deadline",
@@ -57,10 +115,7 @@ void TFrmMain::FilterList(QAction* entry) {
         entry->setData(DueByThisWeekCode(today));
     else if (entry == PopDueByNextWeek)
         entry->setData(DueByNextWeekCode(today));
-    const TItemTextContext context = TextContext();
-    FilterItems(*ToDoList, entry->data().toInt(), context, *CurList);
-    RefreshList();
-    emit DataChanged(); // the current list is kept in the settings
+    ApplyFilter(entry->data().toInt());
 }
 
 void TFrmMain::PopFilterDueByClick() {

@@ -8,8 +8,12 @@
 #include "model/ListFilter.h"
 #include "model/ListTexts.h"
 #include "model/RepeatRules.h"
+#include "widgets/Class_FontData.h"
 #include "widgets/Class_ItemsPanel.h"
 
+#include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QUndoStack>
 #include <QWheelEvent>
 
@@ -29,10 +33,73 @@ void TFrmMain::RefreshList() {
         PnlItems->AddPending(item->ID, item->Title, item->Progress, item->Priority, item->Expanded,
                              IsItemHighlighted(*item, texts), lineCount);
     }
+    UpdateListNotes();
+}
+
+void TFrmMain::UpdateListNotes() {
+    if (!LblCount) {
+        LblCount = new QLabel(this);
+        LblCount->setObjectName(QStringLiteral("LblCount"));
+        LblCount->hide();
+        LblEmpty = new QLabel(this);
+        LblEmpty->setObjectName(QStringLiteral("LblEmpty"));
+        LblEmpty->setWordWrap(true);
+        LblEmpty->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        LblEmpty->setTextFormat(Qt::RichText);
+        LblEmpty->hide();
+        connect(LblEmpty, &QLabel::linkActivated, this, [this](const QString& link) {
+            if (link == QLatin1String("categories")) {
+                SpdBtnCategClick();
+                return;
+            }
+            FHideCompleted = true; // so that SetHideCompleted refills the list
+            SetHideCompleted(false);
+            if (FFilterCode != FilterAllItems)
+                ApplyFilter(FilterAllItems);
+        });
+    }
+    const QFont font = FontFromData(Settings->FieldsFont);
+    QPalette colors = LblCount->palette();
+    colors.setColor(QPalette::WindowText, ColorFromTColor(Settings->FieldsFont.Color));
+    for (QLabel* label : {LblCount, LblEmpty}) {
+        label->setFont(font);
+        label->setPalette(colors);
+    }
+    // Only the numbers when no filter is active but hidden categories or
+    // finished items leave some out.
+    const int shown = CurList->Count();
+    const int total = ToDoList->Count();
+    const bool filtered = total > 0 && (FFilterCode != FilterAllItems || shown != total);
+    QString count;
+    if (filtered) {
+        count = QStringLiteral("%1 of %2").arg(shown).arg(total);
+        const std::string name = FilterName(FFilterCode);
+        if (!name.empty())
+            count += QStringLiteral(" \u00b7 ") + QString::fromStdString(name);
+        if (FHideCompleted)
+            count += QStringLiteral(" \u00b7 Not completed");
+    }
+    LblCount->setText(count);
+    LblCount->setVisible(filtered && !Settings->RolledUp);
+    // The reasons are looked for only when nothing is shown.
+    QString empty;
+    if (shown == 0) {
+        const std::string why =
+            EmptyListText(*ToDoList, FFilterCode, FHideCompleted, TextContext());
+        if (!why.empty()) {
+            const bool hidden = why == "All items are in hidden categories";
+            empty = QString::fromStdString(why).toHtmlEscaped() +
+                    (hidden ? QStringLiteral("<br><a href=\"categories\">Show categories</a>")
+                            : QStringLiteral("<br><a href=\"all\">Show all items</a>"));
+        }
+    }
+    LblEmpty->setText(empty);
+    LblEmpty->setVisible(!empty.isEmpty() && !Settings->RolledUp);
+    FitItemsPanel();
 }
 
 void TFrmMain::ShowEveryItem() {
-    FilterItems(*ToDoList, FilterAllItems, TextContext(), *CurList);
+    FillCurrentList(FilterAllItems);
     RefreshList();
 }
 
@@ -41,19 +108,22 @@ void TFrmMain::ScrollList(TClickLabel* label, Qt::MouseButton button) {
         return;
     FScrollUp = label == LblUp;
     PnlItems->Scroll(FScrollUp);
+    FScrollHeld.start();
     FScrollTimer.start(); // goes on while the button is held
 }
 
 void TFrmMain::wheelEvent(QWheelEvent* event) {
-    FWheelRemainder += event->angleDelta().y();
-    while (FWheelRemainder >= 120) {
-        PnlItems->Scroll(true);
-        FWheelRemainder -= 120;
+    // A touchpad's pixels as given; a wheel's notches (120 each, finer on
+    // some mice) by the desktop's setting: so many lines of the field font.
+    int pixels = event->pixelDelta().y();
+    if (event->pixelDelta().isNull()) {
+        const int line =
+            QFontMetrics(FontFromData(Settings->FieldsFont)).height() + Settings->LineSpacing;
+        FWheelRemainder += event->angleDelta().y() * QApplication::wheelScrollLines() * line;
+        pixels = FWheelRemainder / 120;
+        FWheelRemainder -= pixels * 120;
     }
-    while (FWheelRemainder <= -120) {
-        PnlItems->Scroll(false);
-        FWheelRemainder += 120;
-    }
+    PnlItems->ScrollBy(pixels);
     event->accept();
 }
 

@@ -164,6 +164,10 @@ void TFrmSettings::SetPreviewFont(TChooserLabel* preview, const TFontData& font)
     (preview == FUi->LblTitle ? FTitleFont : FFieldsFont) = font;
     preview->setFont(FontFromData(font));
     SetTextColor(preview, ColorFromTColor(font.Color));
+    // The sample grows with its font; the dialog with it.
+    preview->setMinimumSize(preview->sizeHint().expandedTo(QSize(145, 33)));
+    if (isVisible())
+        FitToLayout();
 }
 
 const TFontData& TFrmSettings::PreviewFont(const QLabel* preview) const {

@@ -43,11 +43,40 @@ TFontData FontDataFromChoice(const QFont& font, const QColor& color, const TFont
     return result;
 }
 
+QFont DrawnFont(const TFontData& font) {
+    QFont drawn = FontFromData(font);
+    const QFontInfo matched(drawn);
+    // A face that is not installed is drawn with another: the chooser starts
+    // on that one, in the stored style, not on whatever it would pick for a
+    // name it does not list.
+    drawn.setFamily(matched.family());
+    drawn.setStyleName(QString());
+    return drawn;
+}
+
+namespace {
+
+bool SameFace(const QFont& a, const QFont& b) {
+    const QFontInfo x(a), y(b);
+    return x.family() == y.family() && x.pixelSize() == y.pixelSize() &&
+           (a.weight() > QFont::Normal) == (b.weight() > QFont::Normal) &&
+           a.italic() == b.italic() && a.underline() == b.underline() &&
+           a.strikeOut() == b.strikeOut();
+}
+
+} // namespace
+
 bool ChooseFontDialog(QWidget* owner, TFontData& font) {
-    QFont chosen = FontFromData(font);
+    const QFont start = DrawnFont(font);
+    QFont chosen = start;
     QColor color = ColorFromTColor(font.Color);
     if (!FontChooser().ChooseFont(owner, chosen, color))
         return false;
-    font = FontDataFromChoice(chosen, color, font);
+    // OK without a change keeps the stored face, which may be one this
+    // computer lacks, and only takes the colour.
+    if (SameFace(chosen, start))
+        font.Color = TColorFromQColor(color);
+    else
+        font = FontDataFromChoice(chosen, color, font);
     return true;
 }

@@ -14,10 +14,15 @@ class QWidget;
 // choice and the result is true.
 bool ChooseColorDialog(QWidget* owner, TColor& color);
 
-// Starts from `font`'s face, size, style and colour. On OK the result is true
-// and `font` takes the colour, the face, the height, the character set and
-// the style of the choice (see FontDataFromChoice).
+// Starts from `font` as it is drawn (DrawnFont) and its colour. On OK the
+// result is true and `font` takes the colour and, when the face, size or
+// style changed, the face, the height, the character set and the style of
+// the choice (see FontDataFromChoice).
 bool ChooseFontDialog(QWidget* owner, TFontData& font);
+
+// The font as it is drawn: the installed face that stands in for the stored
+// one, in the stored size and style.
+QFont DrawnFont(const TFontData& font);
 
 // `start` changed to a chosen font: the colour, the face (at most 31
 // characters), the height (negative: the character height in pixels), the

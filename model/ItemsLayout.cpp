@@ -236,6 +236,39 @@ bool TItemsLayout::Scroll(bool up) {
     return true;
 }
 
+TThumb IndicatorThumb(TPos scrollTop, TPos contentHeight, int viewHeight) {
+    if (viewHeight <= 0 || contentHeight <= viewHeight)
+        return {};
+    const int height = std::min(
+        viewHeight,
+        std::max<int>(MinThumb, static_cast<int>(TPos(viewHeight) * viewHeight / contentHeight)));
+    const TPos range = contentHeight - viewHeight;
+    const TPos offset = std::clamp<TPos>(-scrollTop, 0, range);
+    return {static_cast<int>(offset * (viewHeight - height) / range), height};
+}
+
+TPos ScrollTopForThumb(int thumbTop, TPos contentHeight, int viewHeight) {
+    const TThumb thumb = IndicatorThumb(0, contentHeight, viewHeight);
+    const int travel = viewHeight - thumb.Height;
+    if (thumb.Height == 0 || travel <= 0)
+        return 0;
+    const TPos range = contentHeight - viewHeight;
+    return -(std::clamp(thumbTop, 0, travel) * range / travel);
+}
+
+bool TItemsLayout::ScrollBy(TPos pixels) {
+    if (FPanels.empty() || pixels == 0)
+        return false;
+    const TPos before = FTop;
+    if (pixels > 0) {
+        FTop = std::max(FTop, std::min(TPos(0), FTop + pixels));
+    } else if (BottomBelow(FHeight)) {
+        FTop += pixels;
+        CloseBottomGap();
+    }
+    return FTop != before;
+}
+
 void TItemsLayout::CloseBottomGap() {
     if (FPanels.empty() || FTop >= 0 || BottomBelow(TPos(FHeight) - 1))
         return;

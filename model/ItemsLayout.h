@@ -62,6 +62,20 @@ TPartSpan PartSpan(TPanelPart part);
 // the panel.
 TPanelPart PanelPartAt(int x, TPos y, TPos barTop);
 
+// The position indicator at the column's right edge: a thumb whose length is
+// the part of the content in view (never under MinThumb pixels) and whose
+// place is where the view lies in it. None (height 0) when all is in view.
+inline constexpr int IndicatorWidth = 4;
+inline constexpr int IndicatorGrip = 10; // the strip at the edge that takes a drag
+inline constexpr int MinThumb = 16;
+struct TThumb {
+    int Top = 0;
+    int Height = 0;
+};
+TThumb IndicatorThumb(TPos scrollTop, TPos contentHeight, int viewHeight);
+// The scroll top that puts the thumb's top at `thumbTop`.
+TPos ScrollTopForThumb(int thumbTop, TPos contentHeight, int viewHeight);
+
 // Vertical layout of one panel: the title from 0, then the bar row, then the
 // field lines, which count towards the height only while expanded.
 struct TPanelBox {
@@ -157,6 +171,9 @@ public:
 
     // One step of 10 pixels; false when already at that end.
     bool Scroll(bool up);
+    // Moves the view by `pixels` (positive: towards the top), stopping at
+    // either end; false when it did not move.
+    bool ScrollBy(TPos pixels);
     void CloseBottomGap();
 
     TPos ScrollTop() const { return FTop; }
@@ -167,6 +184,9 @@ public:
     // The last panel's bottom edge, exactly (measures what it must); ScrollTop
     // without panels.
     TPos ContentBottom();
+    // The content's height without measuring: an unmeasured title counts as
+    // one line, so it is exact once every title has been in view.
+    TPos ContentHeightEstimate() const { return BottomLowerBound() - FTop; }
 
     // The panels that intersect the band [y0, y1) from top to bottom, for
     // painting; later panels lie above earlier ones where they overlap.

@@ -64,28 +64,78 @@ std::string OneLine(std::string_view text) {
     return line;
 }
 
-// The characters that Markdown could read as formatting are escaped, so the
-// rendered text is the text as typed.
+bool IsAsciiPunct(char c) {
+    return (c >= '!' && c <= '/') || (c >= ':' && c <= '@') || (c >= '[' && c <= '`') ||
+           (c >= '{' && c <= '~');
+}
+
+bool IsAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Escapes what Markdown would read as formatting, so the rendered text is
+// the text as typed, and nothing else: "Invoice #2026-117" and "Home > Garden"
+// stay as they are. `text` starts a line's content, where a heading, quote or
+// list marker would be read.
 void AppendMarkdown(std::string& out, std::string_view text) {
-    for (char c : OneLine(text)) {
+    const std::string line = OneLine(text);
+    size_t start = 0;
+    while (start < line.size() && line[start] == ' ')
+        ++start;
+    out.append(line, 0, start);
+    // Markers that mean something only at the start: "# ", "> ", "- ", "+ ",
+    // "1. ", "1) ".
+    size_t digits = start;
+    while (digits < line.size() && line[digits] >= '0' && line[digits] <= '9')
+        ++digits;
+    const bool marker =
+        start < line.size() && (line[start] == '#' || line[start] == '>' ||
+                                ((line[start] == '-' || line[start] == '+') &&
+                                 (start + 1 == line.size() || line[start + 1] == ' ')));
+    const bool ordered = digits > start && digits < line.size() &&
+                         (line[digits] == '.' || line[digits] == ')') &&
+                         (digits + 1 == line.size() || line[digits + 1] == ' ');
+    for (size_t i = start; i < line.size(); ++i) {
+        const char c = line[i];
+        const char next = i + 1 < line.size() ? line[i + 1] : '\0';
+        const char before = i > 0 ? line[i - 1] : '\0';
+        bool escape = false;
         switch (c) {
         case '\\':
+            escape = IsAsciiPunct(next); // elsewhere a backslash shows as itself
+            break;
         case '`':
         case '*':
-        case '_':
         case '[':
         case ']':
-        case '<':
-        case '>':
         case '~':
-        case '&':
+            escape = true;
+            break;
+        case '_': // inside a word it never emphasises
+            escape = !(IsAlnum(before) && IsAlnum(next));
+            break;
+        case '<': // a tag or an autolink
+            escape = IsAlnum(next) || next == '/' || next == '!' || next == '?';
+            break;
+        case '&': // an entity
+            escape = IsAlnum(next) || next == '#';
+            break;
         case '#':
-        case '|':
-            out += '\\';
+        case '>':
+        case '-':
+        case '+':
+            escape = i == start && marker;
+            break;
+        case '.':
+        case ')':
+            escape = i == digits && ordered;
             break;
         default:
             break;
         }
+        if (escape)
+            out += '\\';
         out += c;
     }
 }
@@ -124,6 +174,11 @@ std::string ExportListText(const TToDoList& list, TExportFormat format,
     for (int i = 0; i < list.Count(); ++i) {
         const TToDoItem& item = *list.ItemAt(i);
         BuildItemLines(item, lines, context);
+        // What the column shows as bars and colour, in words.
+        lines.push_back("Progress: " + std::to_string(item.Progress) + " % done");
+        lines.push_back(std::string("Priority: ") + PriorityToText(item.Priority));
+        if (IsItemHighlighted(item, context))
+            lines.push_back("Highlighted: yes");
         if (format == TExportFormat::Text) {
             if (i > 0)
                 out += '\n';

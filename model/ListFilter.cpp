@@ -1,7 +1,9 @@
 #include "model/ListFilter.h"
 
 #include <cmath>
+#include <string>
 #include <unordered_map>
+#include <utility>
 
 bool IsItemCategoryShown(const TToDoItem& item, const TSettings& settings,
                          const TCategoryList& categories) {
@@ -47,8 +49,8 @@ int DueByNextWeekCode(double today) {
     return 14 - IsoWeekday(today);
 }
 
-void FilterItems(const TToDoList& all, int code, const TItemTextContext& context,
-                 TToDoList& shown) {
+void FilterItems(const TToDoList& all, int code, const TItemTextContext& context, TToDoList& shown,
+                 bool hideCompleted) {
     const TFixedClock now(context.Clock.Now());
     const TItemTextContext fixed{context.Settings, context.Categories, now, context.FormatDate};
     // A list has few categories and many items: each category is looked up once.
@@ -62,7 +64,65 @@ void FilterItems(const TToDoList& all, int code, const TItemTextContext& context
                         .emplace(item.CategoryID,
                                  IsItemCategoryShown(item, fixed.Settings, fixed.Categories))
                         .first;
-        if (found->second && ItemPassesFilter(item, code, fixed))
+        if (found->second && !(hideCompleted && item.Progress >= 100) &&
+            ItemPassesFilter(item, code, fixed))
             shown.Add(all.ItemAt(i));
     }
+}
+
+namespace {
+
+std::string DaysText(int days) {
+    return std::to_string(days) + (days == 1 ? " day" : " days");
+}
+
+// The part after "No items are " and the filter's name, by code.
+std::pair<std::string, std::string> FilterPhrases(int code) {
+    switch (code) {
+    case FilterAllItems:
+        return {"shown", ""};
+    case FilterOverdue:
+        return {"overdue", "Overdue"};
+    case FilterNoDeadline:
+        return {"without a deadline", "No deadline"};
+    case FilterHighlighted:
+        return {"highlighted", "Highlighted"};
+    default:
+        break;
+    }
+    if (code == 0)
+        return {"due by today", "Due by today"};
+    if (code == 1)
+        return {"due by tomorrow", "Due by tomorrow"};
+    if (code > 1)
+        return {"due within " + DaysText(code), "Due in " + DaysText(code)};
+    return {"overdue by " + DaysText(-code) + " or more", "Overdue by " + DaysText(-code)};
+}
+
+} // namespace
+
+std::string FilterName(int code) {
+    return FilterPhrases(code).second;
+}
+
+std::string EmptyListText(const TToDoList& all, int code, bool hideCompleted,
+                          const TItemTextContext& context) {
+    if (all.Count() == 0)
+        return {};
+    const TFixedClock now(context.Clock.Now());
+    const TItemTextContext fixed{context.Settings, context.Categories, now, context.FormatDate};
+    bool anyShownCategory = false, anyPassing = false;
+    for (int i = 0; i < all.Count() && !anyPassing; ++i) {
+        const TToDoItem& item = *all.ItemAt(i);
+        if (!IsItemCategoryShown(item, fixed.Settings, fixed.Categories))
+            continue;
+        anyShownCategory = true;
+        anyPassing = ItemPassesFilter(item, code, fixed);
+    }
+    if (!anyShownCategory)
+        return "All items are in hidden categories";
+    if (anyPassing && hideCompleted)
+        return code == FilterAllItems ? "All items are completed"
+                                      : "All matching items are completed";
+    return "No items are " + FilterPhrases(code).first;
 }

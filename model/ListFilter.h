@@ -28,6 +28,16 @@ int DueByThisWeekCode(double today);
 int DueByNextWeekCode(double today);
 
 // Empties `shown`, then adds, in the order of `all`, every item whose category
-// is shown and that passes the filter. One reading of the clock serves the
-// whole list.
-void FilterItems(const TToDoList& all, int code, const TItemTextContext& context, TToDoList& shown);
+// is shown and that passes the filter, leaving out items at 100 % when
+// `hideCompleted`. One reading of the clock serves the whole list.
+void FilterItems(const TToDoList& all, int code, const TItemTextContext& context, TToDoList& shown,
+                 bool hideCompleted = false);
+
+// The filter's short name for the count line ("Overdue", "Due in 5 days");
+// empty for all items.
+std::string FilterName(int code);
+
+// What an empty current list says, with the reason the filter found: no
+// items at all gives an empty text.
+std::string EmptyListText(const TToDoList& all, int code, bool hideCompleted,
+                          const TItemTextContext& context);

@@ -42,6 +42,16 @@ TItemsPanel::TItemsPanel(QWidget* parent, ITextMeasure* measure)
     setMouseTracking(true);
     UpdateStyle();
     FLayout.SetSize(width(), height());
+    FIndicatorTimer.setSingleShot(true);
+    FIndicatorTimer.setInterval(1000);
+    connect(&FIndicatorTimer, &QTimer::timeout, this, [this] {
+        if (FThumbGrab >= 0 || (underMouse() && NearIndicator(mapFromGlobal(QCursor::pos())))) {
+            FIndicatorTimer.start();
+            return;
+        }
+        FIndicatorShown = false;
+        UpdateIndicatorStrip();
+    });
 }
 
 TItemsPanel::~TItemsPanel() = default;
@@ -195,8 +205,20 @@ bool TItemsPanel::Scroll(bool Up) {
     SyncSize();
     if (!FLayout.Scroll(Up))
         return false;
+    ShowIndicator();
     repaint();
     // The content moved under a resting mouse.
+    if (underMouse())
+        UpdateCursor(mapFromGlobal(QCursor::pos()));
+    return true;
+}
+
+bool TItemsPanel::ScrollBy(int pixels) {
+    SyncSize();
+    if (!FLayout.ScrollBy(pixels))
+        return false;
+    ShowIndicator();
+    update();
     if (underMouse())
         UpdateCursor(mapFromGlobal(QCursor::pos()));
     return true;
@@ -306,6 +328,39 @@ void TItemsPanel::paintEvent(QPaintEvent* event) {
     for (int index : shown)
         PanelAt(index)->Paint(painter, FStyle, FLayout.Top(index), width(), FLayout.Box(index),
                               FLayout.TitleHeight(index));
+    if (FIndicatorShown) {
+        const TThumb thumb = Thumb();
+        if (thumb.Height > 0) {
+            QColor colour = palette().color(QPalette::WindowText);
+            colour.setAlpha(FThumbGrab >= 0 ? 160 : 110);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(colour);
+            painter.drawRoundedRect(
+                QRectF(width() - IndicatorWidth - 1, thumb.Top, IndicatorWidth, thumb.Height),
+                IndicatorWidth / 2.0, IndicatorWidth / 2.0);
+        }
+    }
+}
+
+TThumb TItemsPanel::Thumb() {
+    SyncSize();
+    // Measuring every title for it would cost a long list its speed.
+    return IndicatorThumb(FLayout.ScrollTop(), FLayout.ContentHeightEstimate(), height());
+}
+
+void TItemsPanel::ShowIndicator() {
+    FIndicatorShown = true;
+    FIndicatorTimer.start();
+    UpdateIndicatorStrip();
+}
+
+void TItemsPanel::UpdateIndicatorStrip() {
+    update(QRect(width() - IndicatorGrip, 0, IndicatorGrip, height()));
+}
+
+bool TItemsPanel::NearIndicator(const QPoint& pos) const {
+    return pos.x() >= width() - IndicatorGrip && pos.x() < width();
 }
 
 void TItemsPanel::mousePressEvent(QMouseEvent* event) {
@@ -313,6 +368,17 @@ void TItemsPanel::mousePressEvent(QMouseEvent* event) {
     event->accept();
     SyncSize();
     const QPoint pos = event->position().toPoint();
+    // The indicator's strip: the thumb is taken where it was pressed, or
+    // jumps to put its middle under the pointer.
+    if (event->button() == Qt::LeftButton && FIndicatorShown && NearIndicator(pos)) {
+        const TThumb thumb = Thumb();
+        if (thumb.Height > 0) {
+            const bool onThumb = pos.y() >= thumb.Top && pos.y() < thumb.Top + thumb.Height;
+            FThumbGrab = onThumb ? pos.y() - thumb.Top : thumb.Height / 2;
+            mouseMoveEvent(event);
+            return;
+        }
+    }
     const THit hit = HitTest(pos);
     if (hit.Index < 0)
         return;
@@ -343,8 +409,28 @@ void TItemsPanel::mousePressEvent(QMouseEvent* event) {
 }
 
 void TItemsPanel::mouseMoveEvent(QMouseEvent* event) {
-    UpdateCursor(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    if (FThumbGrab >= 0 && (event->buttons() & Qt::LeftButton)) {
+        const TPos content = FLayout.ContentHeightEstimate();
+        const TPos target = ScrollTopForThumb(pos.y() - FThumbGrab, content, height());
+        if (FLayout.ScrollBy(target - FLayout.ScrollTop()))
+            update();
+        ShowIndicator();
+        event->accept();
+        return;
+    }
+    if (NearIndicator(pos))
+        ShowIndicator();
+    UpdateCursor(pos);
     QWidget::mouseMoveEvent(event);
+}
+
+void TItemsPanel::mouseReleaseEvent(QMouseEvent* event) {
+    if (FThumbGrab >= 0 && event->button() == Qt::LeftButton) {
+        FThumbGrab = -1;
+        UpdateIndicatorStrip();
+    }
+    QWidget::mouseReleaseEvent(event);
 }
 
 void TItemsPanel::resizeEvent(QResizeEvent* event) {

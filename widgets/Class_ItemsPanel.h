@@ -15,6 +15,7 @@
 #include "widgets/Class_ItemPanel.h"
 
 #include <QFontMetrics>
+#include <QTimer>
 #include <QWidget>
 
 #include <functional>
@@ -85,6 +86,9 @@ public:
 
     // One step of 10 pixels with an immediate repaint; false at that end.
     bool Scroll(bool Up);
+    // Moves the view by `pixels` (positive: towards the top), stopping at
+    // either end; false when it did not move.
+    bool ScrollBy(int pixels);
 
     int ItemSpacing() const { return FLayout.ItemSpacing(); }
     void SetItemSpacing(int spacing);
@@ -112,11 +116,18 @@ public:
     QRect PartRect(int Index, TPanelPart part);
     int TitleHeight(int Index);
 
+    // The position indicator at the right edge: shown while the column
+    // scrolls and while the mouse rests near that edge; its thumb can be
+    // dragged. No thumb while all is in view.
+    bool IndicatorShown() const { return FIndicatorShown; }
+    TThumb Thumb();
+
 protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
@@ -141,7 +152,13 @@ private:
     THit HitTest(const QPoint& pos);
     void UpdateCursor(const QPoint& pos);
     void UpdateStyle();
+    void ShowIndicator();
+    void UpdateIndicatorStrip();
+    bool NearIndicator(const QPoint& pos) const;
 
+    QTimer FIndicatorTimer;
+    bool FIndicatorShown = false;
+    int FThumbGrab = -1; // where the thumb is held while dragged, else -1
     TFontData FTitleFont;
     TFontData FLinesFont;
     TColor FHighlightColor = 0;

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -218,6 +221,79 @@ TEST_F(ProgramItemsTest, ADeleteUndoneWithCtrlZIsBackInTheFile) {
     const std::string saved = ReadFile(data / "list.cfg");
     EXPECT_EQ(saved.find("</expa><uid>"), saved.find("</expa>"));
     EXPECT_EQ(saved.rfind("</expa><uid>"), saved.rfind("</expa>"));
+}
+
+// What xprop says of `window` (a decimal id, or "-root") on `display`.
+std::string XProp(const TXDisplay& display, const std::string& window, const std::string& atom) {
+    const std::string command = "DISPLAY=" + display.Name + " timeout 10 xprop " +
+                                (window == "-root" ? window : "-id " + window) + " " + atom;
+    std::string text;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[512];
+        while (size_t n = fread(buffer, 1, sizeof buffer, pipe))
+            text.append(buffer, n);
+        pclose(pipe);
+    }
+    return text;
+}
+
+// The window ids a property lists ("0x1a00003, 0x1c00005"), as decimal strings.
+std::vector<std::string> XIds(const std::string& prop) {
+    std::vector<std::string> ids;
+    for (size_t at = prop.find("0x"); at != std::string::npos; at = prop.find("0x", at + 2))
+        ids.push_back(std::to_string(std::stoul(prop.substr(at), nullptr, 16)));
+    return ids;
+}
+
+// A message box that follows a file chooser, with the note kept on top:
+// owned by the note, stacked above it, and the note has the keyboard back
+// once the box is closed.
+TEST_F(ProgramItemsTest, AMessageBoxAfterAChooserStaysAboveTheNoteThatOwnsIt) {
+    if (!HasTool("Xvfb") || !HasTool("xdotool") || !HasTool("openbox") || !HasTool("xprop"))
+        GTEST_SKIP() << "needs Xvfb, xdotool, openbox and xprop";
+    TXDisplay display;
+    ASSERT_TRUE(display.Ready());
+    TWindowManager manager(display);
+    fs::create_directories(data);
+    WriteFile(data / "settings.cfg", PlainSettings); // "Always on Top" at its default, on
+    const fs::path picture = tmp.Path / "holiday.png";
+    WriteFile(picture, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+    TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err",
+                     {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name}});
+    ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
+    const std::string main = Window(display, "^My To-Do List$");
+    ASSERT_FALSE(main.empty()) << ReadFile(tmp.Path / "err");
+    ASSERT_NE(XProp(display, main, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
+
+    // "Append List" from the extras button: its second entry, then the fourth.
+    ASSERT_TRUE(display.XDoTool("mousemove --window " + main + " 120 371 click 1"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    ASSERT_TRUE(display.XDoTool("key --delay 100 Down Down Right Down Down Down Return"));
+    const std::string chooser = Window(display, "^Append list from");
+    ASSERT_FALSE(chooser.empty()) << ReadFile(tmp.Path / "err");
+    ASSERT_TRUE(display.XDoTool("windowfocus --sync " + chooser));
+    ASSERT_TRUE(display.XDoTool("type '" + picture.string() + "'"));
+    ASSERT_TRUE(display.XDoTool("key Return"));
+    const std::string box = Window(display, "^Error$");
+    ASSERT_FALSE(box.empty()) << ReadFile(tmp.Path / "err");
+
+    EXPECT_EQ(XIds(XProp(display, box, "WM_TRANSIENT_FOR")), std::vector<std::string>{main});
+    std::vector<std::string> stacking;
+    ASSERT_TRUE(WaitFor([&] {
+        stacking = XIds(XProp(display, "-root", "_NET_CLIENT_LIST_STACKING"));
+        return std::find(stacking.begin(), stacking.end(), box) != stacking.end();
+    }));
+    const auto noteAt = std::find(stacking.begin(), stacking.end(), main);
+    ASSERT_NE(noteAt, stacking.end());
+    EXPECT_GT(std::find(stacking.begin(), stacking.end(), box), noteAt) << "bottom to top";
+
+    ASSERT_TRUE(display.XDoTool("windowfocus --sync " + box));
+    ASSERT_TRUE(display.XDoTool("key Return"));
+    std::string focus;
+    EXPECT_TRUE(WaitFor([&] {
+        return display.XDoTool("getwindowfocus", &focus) &&
+               focus.substr(0, focus.find('\n')) == main;
+    })) << focus;
 }
 
 } // namespace

@@ -76,7 +76,9 @@ TEST_F(ExchangeFile, WhatIsNoListChangesNothing) {
         std::string Path;
         TExchangeRead Status;
     } cases[] = {
-        {"empty file", Write("empty.sav", ""), TExchangeRead::NotAList},
+        // What saving a list of no items writes.
+        {"empty file", Write("empty.sav", ""), TExchangeRead::Empty},
+        {"only line breaks", Write("blank.sav", "\r\n \r\n"), TExchangeRead::Empty},
         {"PNG picture",
          Write("picture.sav", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 20)),
          TExchangeRead::NotAList},

@@ -11,12 +11,16 @@
 #include "tests/mock/NullTrayIcon.h"
 #include "tests/support/Builders.h"
 #include "tests/support/GlobalData.h"
+#include "widgets/Class_FontData.h"
 #include "widgets/Class_ItemsPanel.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QWindow>
 
 #include <memory>
@@ -196,12 +200,25 @@ private slots:
         Settings->Left = 100;
         Settings->Top = 80;
         QCOMPARE(Make()->pos(), QPoint(100, 80)); // reachable: kept as stored
-        Settings->Left = 5000;
-        Settings->Top = -3000;
-        auto form = Make();
-        QRect area = QGuiApplication::primaryScreen()->availableGeometry();
-        QVERIFY(area.contains(QRect(form->pos(), QSize(40, 20))));
-        QCOMPARE(form->size(), QSize(250, 350));
+        const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+        // Off every screen, or partly off (its buttons out of reach): whole on
+        // the screen again, as near to the stored place as fits.
+        const struct {
+            int left, top;
+            QPoint want;
+        } cases[] = {
+            {5000, -3000, {area.right() + 1 - 250, area.top()}},
+            {area.right() - 100, 80, {area.right() + 1 - 250, 80}},
+            {100, area.bottom() - 50, {100, area.bottom() + 1 - 350}},
+        };
+        for (const auto& c : cases) {
+            Settings->Left = c.left;
+            Settings->Top = c.top;
+            auto form = Make();
+            QCOMPARE(form->pos(), c.want);
+            QVERIFY(area.contains(form->geometry()));
+            QCOMPARE(form->size(), QSize(250, 350));
+        }
     }
 
     void altF4IsConsumedAndF1OpensTheManual() {
@@ -296,6 +313,35 @@ private slots:
         QCOMPARE(form->PnlItems->ScrollTop(), 0);
     }
 
+    // A notch moves as many lines of the field font as the desktop says; a
+    // touchpad's pixels move as given.
+    void theWheelScrollsByTheDesktopsLinesAndTouchpadsByTheirPixels() {
+        for (int i = 0; i < 40; ++i)
+            AddItem(i, "Something to do", Day + 2);
+        auto form = Make();
+        form->show();
+        QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+        const int line =
+            QFontMetrics(FontFromData(Settings->FieldsFont)).height() + Settings->LineSpacing;
+        const int lines = QApplication::wheelScrollLines();
+        auto wheel = [&](QPoint pixels, QPoint angle) {
+            const QPointF at = form->PnlItems->geometry().center();
+            QWheelEvent event(at, form->mapToGlobal(at), pixels, angle, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(form.get(), &event);
+        };
+        wheel({}, {0, -120});
+        QCOMPARE(form->PnlItems->ScrollTop(), -lines * line);
+        wheel({}, {0, -60}); // half notches add up
+        wheel({}, {0, -60});
+        QCOMPARE(form->PnlItems->ScrollTop(), -2 * lines * line);
+        wheel({0, 7}, {0, 120});
+        QCOMPARE(form->PnlItems->ScrollTop(), -2 * lines * line + 7);
+        for (int i = 0; i < 1000; ++i)
+            wheel({}, {0, -120});
+        QCOMPARE(form->PnlItems->ContentBottom(), form->PnlItems->height());
+    }
+
     void topMostTogglesWithoutMovingAndChecksBothMenus() {
         auto form = Make();
         form->show();
@@ -326,7 +372,8 @@ private slots:
                               "-", "About", "Help", "Exit", "-", "Undo", "Redo"}));
         QCOMPARE(Captions(form->PopTray),
                  QStringList({"Bring to Front", "Always on Top", "-", "About", "Help", "Exit"}));
-        QCOMPARE(Captions(form->PopFilter).size(), 10);
+        QCOMPARE(Captions(form->PopFilter).size(), 12);
+        QCOMPARE(Captions(form->PopFilter).last(), QStringLiteral("Hide Completed Items"));
         QCOMPARE(Captions(form->PopSort).last(), QStringLiteral("Reverse Order"));
         QMenu* help = form->PopExtras->actions()[6]->menu();
         QCOMPARE(Captions(help), QStringList({"User Manual", "Getting Started Tour", "-",

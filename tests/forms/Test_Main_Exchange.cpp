@@ -24,6 +24,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -106,7 +107,7 @@ public:
             Kinds << box->Kind();
             Texts << box->Controls().LblText->text();
             DefaultYes << box->DefaultYes();
-            if (YesToAll && box->Kind() == mkConfirmation)
+            if (box->Kind() == mkConfirmation && (YesToAll || YesFirst-- > 0))
                 QTest::mouseClick(box->Controls().Btn1, Qt::LeftButton);
             else
                 PressKey(box, Qt::Key_Return);
@@ -114,6 +115,7 @@ public:
         FPoll.start();
     }
     bool YesToAll = false;
+    int YesFirst = 0; // the first questions answered Yes
     QList<TMsgKind> Kinds;
     QStringList Texts;
     QList<bool> DefaultYes;
@@ -384,12 +386,11 @@ private slots:
         auto form = Make();
         QByteArray png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
         WriteAll(Path("picture.sav"), png);
-        WriteAll(Path("empty.sav"), "");
         QVERIFY(QDir().mkpath(Path("folder.sav")));
         TBoxWatch boxes;
         boxes.YesToAll = true;
         for (QAction* entry : {form->PopLoadList, form->PopAppendList}) {
-            for (const char* name : {"picture.sav", "empty.sav", "folder.sav", "gone.sav"}) {
+            for (const char* name : {"picture.sav", "folder.sav", "gone.sav"}) {
                 boxes.Texts.clear();
                 FFiles.Answers << Path(name);
                 entry->trigger();
@@ -406,6 +407,71 @@ private slots:
             }
         }
         QVERIFY(!QFile::exists(Path("data/list.cfg.bak")));
+    }
+
+    // Never the program's folder: the last one of the same kind of file, at
+    // first the user's documents.
+    void choosersOpenInTheFolderLastUsedForTheirKind() {
+        AddItem(0, "Old");
+        ShowEveryItem();
+        QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+        if (!QFileInfo(documents).isDir())
+            documents = QDir::homePath();
+        auto form = Make();
+        QVERIFY(QDir().mkpath(Path("lists")));
+        QVERIFY(QDir().mkpath(Path("notes")));
+        Save(form->PopSaveAll, "lists/all.sav");
+        Save(form->PopSaveAll, "again.sav");
+        FFiles.Answers << Path("notes/out.txt");
+        form->Exportastextfile1->trigger();
+        FFiles.Answers << Path("lists/all.sav");
+        form->PopAppendList->trigger();
+        FFiles.Answers << QString(); // cancelled: the folder stays
+        form->PopAppendList->trigger();
+        QStringList folders;
+        for (const auto& asked : FFiles.Asked)
+            folders << asked.Request.InitialFolder;
+        QCOMPARE(folders,
+                 QStringList({documents, Path("lists"), documents, FData->Path(), Path("lists")}));
+        // The next start keeps them.
+        form.reset();
+        FData->Restart();
+        Settings->FirstTimeRun = false;
+        FFiles = TNullFileDialogs();
+        form = Make();
+        FFiles.Answers << QString();
+        form->Exportastextfile1->trigger();
+        QCOMPARE(FFiles.Asked[0].Request.InitialFolder, Path("notes"));
+    }
+
+    // What saving a list that showed nothing writes.
+    void anEmptyListFileAppendsNothingAndLoadsOnlyOnASecondYes() {
+        AddItem(0, "Old");
+        ShowEveryItem();
+        auto form = Make();
+        WriteAll(Path("empty.sav"), "");
+        TBoxWatch boxes;
+        FFiles.Answers << Path("empty.sav");
+        form->PopAppendList->trigger();
+        QCOMPARE(boxes.Texts, QStringList{"The file holds no items"});
+        QCOMPARE(boxes.Kinds, QList<TMsgKind>{mkInformation});
+        QCOMPARE(Titles(*ToDoList), QStringList{"Old"});
+        QCOMPARE(form->UndoStack->count(), 0);
+
+        const QString again =
+            "The file " + Path("empty.sav") + " holds no items. Remove every item from the list?";
+        for (int yes : {1, 2}) {
+            boxes.Texts.clear();
+            boxes.DefaultYes.clear();
+            boxes.YesFirst = yes;
+            FFiles.Answers << Path("empty.sav");
+            form->PopLoadList->trigger();
+            QCOMPARE(boxes.Texts.size(), 2);
+            QCOMPARE(boxes.Texts[1].simplified(), again);
+            QCOMPARE(boxes.DefaultYes, QList<bool>({false, false}));
+            QCOMPARE(Titles(*ToDoList), yes == 1 ? QStringList{"Old"} : QStringList{});
+        }
+        QCOMPARE(PanelIDs(*form), QList<int>{});
     }
 
     void savedItemsComeBackRenumberedAndTheItemFileIsAnExchangeFile() {
@@ -453,15 +519,19 @@ private slots:
                  QStringList({"Text files (*.txt)", "Markdown files (*.md)"}));
         QCOMPARE(asked.FilterIndex, 1);
         QCOMPARE(ReadAll(Path("out.txt")),
-                 QByteArray("Task 2\nDue by: In 2 days\n\nTask 0\nDue by: Today\n"));
+                 QByteArray("Task 2\nDue by: In 2 days\nProgress: 100 % done\nPriority: very low\n"
+                            "Highlighted: yes\n\nTask 0\nDue by: Today\nProgress: 0 % done\n"
+                            "Priority: very low\nHighlighted: yes\n"));
 
         // The file type chosen in the dialog decides.
         FFiles.Answers << Path("out");
         FFiles.AnswerFilter = 2;
         form->Exportastextfile1->trigger();
         QCOMPARE(ReadAll(Path("out")),
-                 QByteArray("- [x] Task 2\n  - Due by: In 2 days\n- [ ] Task 0\n  - Due by: "
-                            "Today\n"));
+                 QByteArray("- [x] Task 2\n  - Due by: In 2 days\n  - Progress: 100 % done\n"
+                            "  - Priority: very low\n  - Highlighted: yes\n- [ ] Task 0\n"
+                            "  - Due by: Today\n  - Progress: 0 % done\n  - Priority: very low\n"
+                            "  - Highlighted: yes\n"));
         QCOMPARE(QByteArray::fromStdString(ToDoList->FormatText()), listBefore);
 
         TBoxWatch boxes;

@@ -1,5 +1,7 @@
 #include "common/Common.h"
+#include "common/Options.h"
 #include "forms/Form_Main.h"
+#include "model/ListFilter.h"
 #include "platform/AutoStart.h"
 #include "platform/Services.h"
 #include "platform/TrayIcon.h"
@@ -11,6 +13,7 @@
 #include "widgets/Class_ItemsPanel.h"
 
 #include <QAction>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
@@ -107,10 +110,12 @@ private slots:
         QCOMPARE(captions,
                  QStringList({"Show All Items", "Show Overdue Items", "Show Items with No Deadline",
                               "Highlighted Items Only", "-", "Due by Today", "Due by Tomorrow",
-                              "Due by This Week", "Due by Next Week", "Due by ..."}));
+                              "Due by This Week", "Due by Next Week", "Due by ...", "-",
+                              "Hide Completed Items"}));
         QCOMPARE(codes.mid(0, 6), QList<int>({10000, 10001, 10002, 10003, 0, 1}));
         for (QAction* action : form->PopFilter->actions())
             QVERIFY(action->isEnabled());
+        QVERIFY(form->PopHideCompleted->isCheckable());
         QCOMPARE(form->PopFilterDueBy->text(), QStringLiteral("Due by ..."));
 
         QStringList sortCaptions;
@@ -136,8 +141,11 @@ private slots:
         open->HasDeadline = false;
         open->Highlight = true;
         auto form = Make();
-        QCOMPARE(form->PnlItems->Count(), 0);
+        // No stored list: every item of the shown categories.
+        QCOMPARE(PanelIDs(*form), std::vector<int>({96, 99, 100, 101, 106, 107, 113, 114, 60}));
 
+        Choose(form->PopFilter, "Show Overdue Items");
+        QCOMPARE(PanelIDs(*form), std::vector<int>({96, 99}));
         Choose(form->PopFilter, "Show All Items");
         QCOMPARE(PanelIDs(*form), std::vector<int>({96, 99, 100, 101, 106, 107, 113, 114, 60}));
         Choose(form->PopFilter, "Show Overdue Items");
@@ -166,10 +174,106 @@ private slots:
         QCOMPARE(form->PopDueByNextWeek->data().toInt(), 7);
         QCOMPARE(PanelIDs(*form), std::vector<int>({106, 107, 113}));
 
-        // A filter that nothing passes leaves the column empty, without a word.
         Settings->ShowUncateged = false;
         Choose(form->PopFilter, "Show All Items");
         QCOMPARE(PanelIDs(*form), std::vector<int>({}));
+    }
+
+    // A list file brought into a new data folder has no stored current list;
+    // an empty one stored after a filter matched nothing stays empty.
+    void startShowsEveryItemOnlyWhenNoListWasStored() {
+        struct Case {
+            const char* what;
+            QVariant storedFilter; // in options.ini; invalid for none
+            std::vector<std::string> stored;
+            std::vector<int> shown;
+        } cases[] = {
+            {"nothing stored", {}, {}, {1, 3}},
+            {"an empty list after a filter", FilterOverdue, {}, {}},
+            {"a list", FilterAllItems, {"3"}, {3}},
+            {"a list without a filter", {}, {"1"}, {1}},
+        };
+        for (const Case& c : cases) {
+            FData.reset();
+            FData = std::make_unique<TGlobalData>();
+            Settings->FirstTimeRun = false;
+            Category().Id(2).Name("Hidden").Shown(false).AddTo(*CategoryList);
+            AddItem(1, "One", 3);
+            AddItem(2, "Hidden", 3)->CategoryID = 2;
+            AddItem(3, "Three", 5);
+            if (c.storedFilter.isValid())
+                Options->SetValue(QStringLiteral("List/Filter"), c.storedFilter);
+            Settings->CurListIDs = c.stored;
+            auto form = Make();
+            QVERIFY2(PanelIDs(*form) == c.shown, c.what);
+        }
+    }
+
+    void hideCompletedLeavesOutFinishedItemsAndIsKept() {
+        AddItem(1, "Open", -2);
+        AddItem(2, "Done", -1)->Progress = 100;
+        AddItem(3, "Done later", 4)->Progress = 100;
+        auto form = Make();
+        QCOMPARE(PanelIDs(*form), std::vector<int>({1, 2, 3}));
+        Choose(form->PopFilter, "Hide Completed Items");
+        QVERIFY(form->PopHideCompleted->isChecked());
+        QCOMPARE(PanelIDs(*form), std::vector<int>({1}));
+        // Every filter leaves them out while the toggle is on.
+        Choose(form->PopFilter, "Show Overdue Items");
+        QCOMPARE(PanelIDs(*form), std::vector<int>({1}));
+        QCOMPARE(Options->Value(QStringLiteral("List/HideCompleted")).toBool(), true);
+        QCOMPARE(Options->Value(QStringLiteral("List/Filter")).toInt(), FilterOverdue);
+
+        // A new start keeps the toggle.
+        form.reset();
+        FData->Restart();
+        Settings->FirstTimeRun = false;
+        form = Make();
+        QVERIFY(form->PopHideCompleted->isChecked());
+        QCOMPARE(form->FilterCode(), FilterOverdue);
+        QCOMPARE(PanelIDs(*form), std::vector<int>({1}));
+        Choose(form->PopFilter, "Hide Completed Items");
+        QVERIFY(!form->HideCompleted());
+        QCOMPARE(PanelIDs(*form), std::vector<int>({1, 2}));
+    }
+
+    void anEmptyColumnSaysWhyAndItsLinkShowsEveryItem() {
+        AddItem(1, "Later", 5);
+        AddItem(2, "Much later", 9);
+        auto form = Make();
+        form->show();
+        QVERIFY(form->LblEmpty->isHidden());
+        QVERIFY(form->LblCount->isHidden()); // all items, nothing left out
+
+        form->AskDueByDays = [](int& days) {
+            days = -1000; // what letters in the box give
+            return true;
+        };
+        form->PopFilterDueByClick();
+        QCOMPARE(form->PnlItems->Count(), 0);
+        QVERIFY(form->LblEmpty->isVisible());
+        QVERIFY(form->LblEmpty->text().startsWith("No items are overdue by 1000 days or more"));
+        QCOMPARE(form->LblCount->text(), QString::fromUtf8("0 of 2 \u00b7 Overdue by 1000 days"));
+        QVERIFY(form->LblEmpty->geometry().intersects(form->PnlItems->geometry()));
+
+        emit form->LblEmpty->linkActivated(QStringLiteral("all"));
+        QCOMPARE(PanelIDs(*form), std::vector<int>({1, 2}));
+        QCOMPARE(form->FilterCode(), FilterAllItems);
+        QVERIFY(form->LblEmpty->isHidden());
+
+        Choose(form->PopFilter, "Due by Today");
+        QCOMPARE(form->LblCount->text(), QString::fromUtf8("0 of 2 \u00b7 Due by today"));
+        // Items of hidden categories: the count says how many are left out.
+        Category().Id(4).Name("Away").Shown(false).AddTo(*CategoryList);
+        ToDoList->ItemAt(0)->CategoryID = 4;
+        Choose(form->PopFilter, "Show All Items");
+        QVERIFY(form->LblCount->isVisible());
+        QCOMPARE(form->LblCount->text(), QStringLiteral("1 of 2"));
+        // The count line takes its room above the column.
+        QVERIFY(form->LblCount->geometry().bottom() < form->PnlItems->y());
+        ToDoList->ItemAt(1)->CategoryID = 4;
+        Choose(form->PopFilter, "Show All Items");
+        QVERIFY(form->LblEmpty->text().startsWith("All items are in hidden categories"));
     }
 
     void dueByTakesTheDialogsDaysAndCancelChangesNothing() {

@@ -394,6 +394,33 @@ private slots:
         QCOMPARE(Settings->FieldsFont.Name, std::string("Serif"));
     }
 
+    // "Click here to set fo": a sample in a large bold serif font is shown
+    // whole, both as loaded and once chosen while the dialog is open.
+    void aFontSampleGrowsWithItsFont() {
+        Settings->TitleFont = TFontData{0, 0, -15, "Serif", fsBold, TFontPitch::fpDefault};
+        FFonts.AnswerFont = QFont(QStringLiteral("Serif"));
+        FFonts.AnswerFont->setPixelSize(26);
+        FFonts.AnswerFont->setBold(true);
+        QStringList clipped;
+        QSize before, after;
+        OnModal([&](QWidget* dialog) {
+            auto* form = Form(dialog);
+            QLabel* sample = form->Controls().LblTitle;
+            clipped << ClippedControls(dialog);
+            before = dialog->size();
+            QTest::mouseClick(sample, Qt::LeftButton);
+            QCoreApplication::processEvents();
+            after = dialog->size();
+            clipped << ClippedControls(dialog);
+            if (sample->width() < sample->sizeHint().width())
+                clipped << QStringLiteral("the sample");
+            AnswerQuestion(dialog, Qt::Key_Y, [&] { PressKey(dialog, Qt::Key_Escape); });
+        });
+        ShowSettingsDialog(FClock);
+        QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+        QVERIFY(after.width() > before.width());
+    }
+
     void customColoursAreKeptWhateverTheOutcomeAndSaved() {
         FColors.SetCustom = QColor(0x12, 0x34, 0x56);
         OnModal([&](QWidget* dialog) {

@@ -2,12 +2,14 @@
 #include "forms/WinDialogs.h"
 #include "model/SettingsTexts.h"
 #include "tests/support/DialogTestKit.h"
+#include "widgets/Class_FontData.h"
 
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFontDatabase>
 #include <QFontDialog>
+#include <QFontInfo>
 #include <QPushButton>
 #include <QTest>
 
@@ -88,6 +90,26 @@ private slots:
         QVERIFY(!ChooseFontDialog(nullptr, font));
         QCOMPARE(colours.last(), QStringLiteral("Custom"));
         QCOMPARE(font, before);
+    }
+
+    // The default title font is seldom installed: OK without a change keeps
+    // it, bold and all, and the chooser shows the face that stands in for it.
+    void fontDialogStartsOnTheDrawnFaceAndOkWithoutAChangeKeepsTheFont() {
+        const TFontData stored{
+            0, 0x000000, -12, "No Such Face Here", fsBold, TFontPitch::fpDefault};
+        const QString drawnFamily = QFontInfo(FontFromData(stored)).family();
+        QVERIFY(drawnFamily != QStringLiteral("No Such Face Here"));
+        TFontData font = stored;
+        QFont started;
+        OnModal([&](QWidget* dialog) {
+            started = qobject_cast<QFontDialog*>(dialog)->currentFont();
+            QTest::mouseClick(dialog->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok),
+                              Qt::LeftButton);
+        });
+        QVERIFY(ChooseFontDialog(nullptr, font));
+        QCOMPARE(QFontInfo(started).family(), drawnFamily);
+        QVERIFY(started.weight() > QFont::Normal);
+        QCOMPARE(font, stored);
     }
 
     void fontFromChoice() {

@@ -163,6 +163,56 @@ TEST_F(ItemsLayoutTest, ScrollStopsAtBothEndsAndTestsBeforeTheStep) {
     EXPECT_FALSE(Layout.Scroll(true));
 }
 
+TEST_F(ItemsLayoutTest, ScrollByMovesAnyDistanceAndStopsExactlyAtBothEnds) {
+    EXPECT_FALSE(Layout.ScrollBy(-50)) << "no panels";
+    AddTall(150);
+    AddTall(144); // ends at 156 + 150 = 306 in a column 200 high: 106 to go
+    const struct {
+        int pixels;
+        bool moved;
+        int top;
+    } steps[] = {
+        {40, false, 0},     // already at the top
+        {-48, true, -48},   // a wheel notch
+        {-48, true, -96},   //
+        {-48, true, -106},  // the last panel's bottom meets the column's
+        {-1, false, -106},  // at the end
+        {30, true, -76},    //
+        {500, true, 0},     // never past the top
+        {-5000, true, -106} // nor past the end
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(Layout.ScrollBy(step.pixels), step.moved) << step.pixels;
+        EXPECT_EQ(Layout.ScrollTop(), step.top) << step.pixels;
+    }
+    EXPECT_EQ(Layout.ContentBottom(), 200);
+}
+
+TEST(PositionIndicator, TheThumbIsTheViewsShareAndPlaceOfTheContent) {
+    const struct {
+        TPos top, content;
+        int view, thumbTop, thumbHeight;
+    } cases[] = {
+        {0, 150, 200, 0, 0},           // all in view: none
+        {0, 200, 200, 0, 0},           //
+        {0, 400, 200, 0, 100},         // half in view
+        {-200, 400, 200, 100, 100},    // at the end
+        {-100, 400, 200, 50, 100},     //
+        {-5000, 400, 200, 100, 100},   // past the end: held at it
+        {0, 1500000, 400, 0, MinThumb} // 20,000 items: never thinner than a grip
+    };
+    for (const auto& c : cases) {
+        const TThumb thumb = IndicatorThumb(c.top, c.content, c.view);
+        EXPECT_EQ(thumb.Top, c.thumbTop) << c.top << " " << c.content;
+        EXPECT_EQ(thumb.Height, c.thumbHeight) << c.top << " " << c.content;
+    }
+    // Dragging the thumb is the way back.
+    EXPECT_EQ(ScrollTopForThumb(50, 400, 200), -100);
+    EXPECT_EQ(ScrollTopForThumb(-20, 400, 200), 0);
+    EXPECT_EQ(ScrollTopForThumb(400, 1500000, 400), -(1500000 - 400));
+    EXPECT_EQ(ScrollTopForThumb(10, 150, 200), 0);
+}
+
 TEST_F(ItemsLayoutTest, AGrowingColumnFollowsTheContentButNeverPastTheTop) {
     Layout.SetSize(200, 170);
     AddTall(100);

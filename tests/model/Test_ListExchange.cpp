@@ -138,6 +138,12 @@ protected:
         Add(NewItem(2, "Pay the bills\r\nbefore Friday", 7), 0, EncodeDateTime(2024, 5, 10, 9, 0),
             true);
         Add(NewItem(3, "", -1), 0, EncodeDateTime(2024, 5, 14, 23, 0), true);
+        // Markup only at a line's start, or only before some characters.
+        Add(NewItem(4, "# Invoice #2026-117 for <b>a_b</b> & c>d", -1), 0, 0, false);
+        Add(NewItem(5, "1. Home > Garden &amp; snake_case \\d", -1), 0, 0, false);
+        List.ItemAt(0)->Priority = 70;
+        List.ItemAt(4)->Priority = 90;
+        List.ItemAt(4)->Highlight = true;
     }
     void Add(TToDoItem* item, int progress, double deadline, bool hasDeadline) {
         item->Progress = progress;
@@ -176,7 +182,7 @@ TEST_F(ListExport, MarkdownMatchesTheGoldenFile) {
     EXPECT_EQ(ExportListText(List, TExportFormat::Markdown, Context), golden);
 }
 
-TEST_F(ListExport, AnEmptyListGivesAnEmptyFileAndNoFieldGivesTitlesOnly) {
+TEST_F(ListExport, AnEmptyListGivesAnEmptyFileAndNoFieldGivesTitlesAndBarsOnly) {
     TToDoList none(std::string(), TOwnership::Refers);
     EXPECT_EQ(ExportListText(none, TExportFormat::Text, Context), "");
     EXPECT_EQ(ExportListText(none, TExportFormat::Markdown, Context), "");
@@ -185,9 +191,11 @@ TEST_F(ListExport, AnEmptyListGivesAnEmptyFileAndNoFieldGivesTitlesOnly) {
     TToDoList two(std::string(), TOwnership::Refers);
     two.Add(List.ItemAt(0));
     two.Add(List.ItemAt(1));
-    EXPECT_EQ(ExportListText(two, TExportFormat::Text, Context),
-              "Write the quarterly report\n\nCall *Anna* about [the] party_2 & `#1` | ~soon~ \\ "
-              "ok\n");
+    EXPECT_EQ(
+        ExportListText(two, TExportFormat::Text, Context),
+        "Write the quarterly report\nProgress: 40 % done\nPriority: high\nHighlighted: yes\n\n"
+        "Call *Anna* about [the] party_2 & `#1` | ~soon~ \\ ok\nProgress: 100 % done\n"
+        "Priority: very low\n");
 }
 
 } // namespace

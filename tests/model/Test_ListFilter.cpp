@@ -187,4 +187,62 @@ TEST_F(ListFilter, DeadlinesOutsideTheCalendarAreSafe) {
     EXPECT_TRUE(std::isnan(notANumber.Deadline));
 }
 
+TEST_F(ListFilter, HidingCompletedLeavesOutOnlyItemsAtFullProgress) {
+    Due(0, 0).Progress = 100;
+    Due(1, 0).Progress = 99;
+    Due(2, -1).Progress = 100;
+    Add(3);
+    FilterItems(All, FilterAllItems, Context, Result, true);
+    ASSERT_EQ(Result.Count(), 2);
+    EXPECT_EQ(Result.ItemAt(0)->ID, 1);
+    EXPECT_EQ(Result.ItemAt(1)->ID, 3);
+    FilterItems(All, FilterOverdue, Context, Result, true);
+    EXPECT_EQ(Result.Count(), 0);
+}
+
+TEST_F(ListFilter, AnEmptyResultSaysWhatWasAskedAndWhyNothingCame) {
+    EXPECT_EQ(EmptyListText(All, FilterOverdue, false, Context), ""); // no items at all
+    Due(0, 3).Progress = 100;
+    Due(1, 5).CategoryID = 2; // hidden
+    struct Case {
+        int code;
+        bool hideCompleted;
+        const char* text;
+    } cases[] = {
+        {FilterOverdue, false, "No items are overdue"},
+        {FilterNoDeadline, false, "No items are without a deadline"},
+        {FilterHighlighted, false, "No items are highlighted"},
+        {0, false, "No items are due by today"},
+        {1, false, "No items are due by tomorrow"},
+        {2, false, "No items are due within 2 days"},
+        // "Due by ..." with letters counts as -1000 days.
+        {-1000, false, "No items are overdue by 1000 days or more"},
+        {-1, false, "No items are overdue by 1 day or more"},
+        // The only item of a shown category that passes is finished.
+        {FilterAllItems, true, "All items are completed"},
+        {7, true, "All matching items are completed"},
+        {2, true, "No items are due within 2 days"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(EmptyListText(All, c.code, c.hideCompleted, Context), c.text) << c.code;
+    All.ItemAt(0)->CategoryID = 2;
+    EXPECT_EQ(EmptyListText(All, 0, false, Context), "All items are in hidden categories");
+}
+
+TEST(FilterNames, NameTheActiveFilterForTheCountLine) {
+    struct Case {
+        int code;
+        const char* name;
+    } cases[] = {{FilterAllItems, ""},
+                 {FilterOverdue, "Overdue"},
+                 {FilterNoDeadline, "No deadline"},
+                 {FilterHighlighted, "Highlighted"},
+                 {0, "Due by today"},
+                 {1, "Due by tomorrow"},
+                 {6, "Due in 6 days"},
+                 {-3, "Overdue by 3 days"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FilterName(c.code), c.name) << c.code;
+}
+
 } // namespace

@@ -68,6 +68,35 @@ private slots:
         QVERIFY(!Column->Scroll(true));
     }
 
+    // Shown by scrolling or by the mouse at the right edge; the thumb drags
+    // the view to either end.
+    void thePositionIndicatorShowsWhereTheViewIsAndDrags() {
+        for (int id = 0; id < 10; ++id)
+            AddTall(id, 94); // 100 high each, 1000 in a column 200 high
+        BindEvents();
+        QVERIFY(!Column->IndicatorShown());
+        QTest::mouseMove(Column.get(), QPoint(214, 100));
+        QVERIFY(Column->IndicatorShown());
+        // Exact once the titles are measured; until then an estimate.
+        QCOMPARE(Column->ContentBottom(), 1000);
+        const TThumb top = Column->Thumb();
+        QCOMPARE(top.Top, 0);
+        QCOMPARE(top.Height, 200 * 200 / 1000);
+
+        // Dragged by its middle to the bottom: the view ends with the content.
+        QTest::mousePress(Column.get(), Qt::LeftButton, {}, QPoint(214, top.Height / 2));
+        QTest::mouseMove(Column.get(), QPoint(214, 400));
+        QCOMPARE(Column->ContentBottom(), 200);
+        QCOMPARE(Column->Thumb().Top + Column->Thumb().Height, 200);
+        QTest::mouseRelease(Column.get(), Qt::LeftButton, {}, QPoint(214, 400));
+        // A press on the strip above the thumb jumps there.
+        QTest::mousePress(Column.get(), Qt::LeftButton, {}, QPoint(214, 0));
+        QTest::mouseRelease(Column.get(), Qt::LeftButton, {}, QPoint(214, 0));
+        QCOMPARE(Column->ScrollTop(), 0);
+        // The strip's presses reach no bar or glyph beneath it.
+        QVERIFY(Events.empty());
+    }
+
     void aTallerColumnClosesTheGapBelowTheContent() {
         Column->resize(218, 150);
         AddTall(1, 94);
