@@ -49,6 +49,10 @@ bool ReminderDue(const TToDoItem& item, int defaultLead, double& due) {
     return true;
 }
 
+bool ReminderOverdue(const TToDoItem& item, double now) {
+    return item.HasDeadline && now - item.Deadline > 1.0 / 1440;
+}
+
 bool NextReminderDue(const TToDoList& list, int defaultLead, double& due) {
     bool any = false;
     for (int i = 0, n = list.Count(); i < n; ++i) {

@@ -37,6 +37,10 @@ inline void MarkReminderGiven(TToDoItem& item) {
     item.RemDone = item.Deadline;
 }
 
+// Whether a reminder shown at `now` is for an item already overdue: its
+// deadline passed over a minute ago (a reminder at the deadline itself is not).
+bool ReminderOverdue(const TToDoItem& item, double now);
+
 // The earliest due time of the reminders not given yet; false when none is
 // armed. One pass, no allocation: it runs after every change.
 bool NextReminderDue(const TToDoList& list, int defaultLead, double& due);

@@ -124,6 +124,14 @@ TEST(ReminderRules, MissedWhileClosedComeEarliestFirst) {
     EXPECT_EQ(MoreDueText(1), "1 more item is due");
 }
 
+TEST(ReminderRules, OverdueOnlyWhenShownLate) {
+    const TToDoItem item = Item().Deadline(Deadline).Value();
+    EXPECT_FALSE(ReminderOverdue(item, Deadline - 5 * Minute));
+    EXPECT_FALSE(ReminderOverdue(item, Deadline + 0.5 * Minute)); // on time, a timer's slack
+    EXPECT_TRUE(ReminderOverdue(item, Deadline + 2 * Minute));
+    EXPECT_FALSE(ReminderOverdue(Item().Value(), Deadline));
+}
+
 TEST(ReminderRules, LeadTexts) {
     const char* texts[] = {"none",          "at the deadline", "5 min before", "15 min before",
                            "30 min before", "1 hour before",   "1 day before"};
