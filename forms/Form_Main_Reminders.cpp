@@ -99,7 +99,8 @@ void TFrmMain::ArmReminders() {
         return;
     }
     const double waitMs = std::ceil((due - Clock().Now()) * MsPerDay);
-    ReminderTimer->start(static_cast<int>(std::clamp(waitMs, 0.0, static_cast<double>(ReminderCheckMs))));
+    ReminderTimer->start(
+        static_cast<int>(std::clamp(waitMs, 0.0, static_cast<double>(ReminderCheckMs))));
 }
 
 void TFrmMain::GiveDueReminders() {
@@ -188,9 +189,8 @@ void TFrmMain::ShowReminder(TToDoItem* item) {
 }
 
 void TFrmMain::ShowReminderSummary(int count) {
-    const unsigned id =
-        Notify(QString::fromStdString(MoreDueText(count)),
-               QStringLiteral("Open the note to see them."), false, 0, false);
+    const unsigned id = Notify(QString::fromStdString(MoreDueText(count)),
+                               QStringLiteral("Open the note to see them."), false, 0, false);
     if (id)
         FItemOfNote[id] = SummaryNote;
 }

@@ -32,7 +32,8 @@ TDBusNotifications::TDBusNotifications(QString appName, QString iconName, QObjec
     bus.connect(QString(), Path, Interface, QStringLiteral("NotificationClosed"), this,
                 SLOT(NotificationClosed(uint, uint)));
     // Another server may show other capabilities, and knows none of our ids.
-    FWatcher = new QDBusServiceWatcher(Service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+    FWatcher =
+        new QDBusServiceWatcher(Service, bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(FWatcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
         FCapabilitiesRead = false;
         FOwn.clear();
@@ -52,9 +53,8 @@ bool TDBusNotifications::Available() {
 void TDBusNotifications::ReadCapabilities() {
     if (FCapabilitiesRead)
         return;
-    const QDBusReply<QStringList> reply =
-        QDBusConnection::sessionBus().call(Call(QStringLiteral("GetCapabilities")),
-                                           QDBus::Block, CallTimeoutMs);
+    const QDBusReply<QStringList> reply = QDBusConnection::sessionBus().call(
+        Call(QStringLiteral("GetCapabilities")), QDBus::Block, CallTimeoutMs);
     FActions = reply.isValid() && reply.value().contains(QStringLiteral("actions"));
     FMarkup = reply.isValid() && reply.value().contains(QStringLiteral("body-markup"));
     FCapabilitiesRead = reply.isValid();
@@ -70,9 +70,8 @@ unsigned TDBusNotifications::Notify(const TNotification& notification) {
     // A server that reads markup would take a "<" of a title as a tag.
     const QString body = FMarkup ? notification.Body.toHtmlEscaped() : notification.Body;
     call << FAppName << static_cast<uint>(notification.ReplacesId) << FIconName
-         << notification.Summary << body
-         << (FActions ? notification.Actions : QStringList()) << hints
-         << static_cast<int>(-1);
+         << notification.Summary << body << (FActions ? notification.Actions : QStringList())
+         << hints << static_cast<int>(-1);
     const QDBusReply<uint> reply =
         QDBusConnection::sessionBus().call(call, QDBus::Block, CallTimeoutMs);
     if (!reply.isValid() || reply.value() == 0)

@@ -38,9 +38,8 @@ public:
     uint NextId = 100;
 
     int CountFor(const QString& summary) const {
-        return static_cast<int>(std::count_if(Calls.begin(), Calls.end(), [&](const TCall& c) {
-            return c.Summary == summary;
-        }));
+        return static_cast<int>(std::count_if(
+            Calls.begin(), Calls.end(), [&](const TCall& c) { return c.Summary == summary; }));
     }
     const TCall* LastFor(const QString& summary) const {
         for (auto it = Calls.rbegin(); it != Calls.rend(); ++it)
@@ -179,8 +178,8 @@ private slots:
             QCOMPARE(call.Hints.value(QStringLiteral("desktop-entry")).toString(),
                      QStringLiteral("tickwell"));
             QCOMPARE(call.Hints.value(QStringLiteral("urgency")).toInt(), 1);
-            QCOMPARE(call.Actions, (QStringList{"default", "Open", "snooze", "Snooze 1 min",
-                                                "done", "Done"}));
+            QCOMPARE(call.Actions,
+                     (QStringList{"default", "Open", "snooze", "Snooze 1 min", "done", "Done"}));
             QVERIFY(call.Body.startsWith(QStringLiteral("Deadline: ")));
         }
         QVERIFY(Output(1).find("reminders are shown as desktop notifications") !=
@@ -222,8 +221,7 @@ private slots:
         WriteFile(FData / "list.cfg",
                   ReadFile(FData / "list.cfg") + ItemLine(3, "Missed while away", missed));
         program = Start();
-        QTRY_VERIFY_WITH_TIMEOUT(FServer.CountFor(QStringLiteral("Missed while away")) == 1,
-                                 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(FServer.CountFor(QStringLiteral("Missed while away")) == 1, 10000);
         QCOMPARE(FServer.LastFor(QStringLiteral("Missed while away"))
                      ->Hints.value(QStringLiteral("urgency"))
                      .toInt(),
