@@ -430,8 +430,8 @@ private slots:
             top << tree->topLevelItem(i)->text(0);
         QCOMPARE(top, QStringList(
                           {"Welcome", "Getting started", "The list window", "Managing to-do items",
-                           "Repeating items", "Filters and sorting", "Categories", "Settings",
-                           "Import and export", "Where your list is kept",
+                           "Repeating items", "Reminders", "Filters and sorting", "Categories",
+                           "Settings", "Import and export", "Where your list is kept",
                            "Commands, scripts and desktop shortcuts", "Keyboard and mouse"}));
         QTreeWidgetItem* categories = ContentsItem(tree, "Categories");
         QVERIFY(categories);
