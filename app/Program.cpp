@@ -12,6 +12,7 @@
 #include "model/ScriptList.h"
 #include "platform/AutoStart.h"
 #include "platform/LocaleData.h"
+#include "platform/Notifications.h"
 #include "platform/Services.h"
 #include "platform/SystemInfo.h"
 #include "platform/TerminationSignals.h"
@@ -368,6 +369,10 @@ int RunProgram(int argc, char** argv) {
             autoStart.SetArguments({"--data-dir", DataFolderOption()});
         Services().Tray = &tray;
         Services().AutoStart = &autoStart;
+        // The name and icon of the installed desktop entry.
+        TDBusNotifications notifications(QString::fromLatin1(ProductName),
+                                         QStringLiteral("tickwell"));
+        Services().Notifications = &notifications;
         Services().ProgramPath = ProgramFilePath();
         TAutoSaver autoSaver;
         auto* main = new TFrmMain;

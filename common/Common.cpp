@@ -127,16 +127,29 @@ std::unique_ptr<TLocalSocketInstance> Instance;
 // The settings that settings.cfg has no place for.
 const QString RepeatShowKey = QStringLiteral("Fields/RepeatShow");
 const QString RepeatOrderKey = QStringLiteral("Fields/RepeatOrder");
+const QString RemindersOnKey = QStringLiteral("Reminders/On");
+const QString RemindLeadKey = QStringLiteral("Reminders/Lead");
+const QString SnoozeKey = QStringLiteral("Reminders/Snooze");
 
 // Off and last by default, so that existing layouts do not change.
 constexpr bool DefaultRepeatShow = false;
 constexpr int DefaultRepeatOrder = ItemFieldCount - 1;
+// Anything longer is a hand-edited file: the defaults serve better.
+constexpr int MaxRemindLead = 7 * 1440;
+constexpr int MaxSnoozeMinutes = 1440;
 
 void ReadOwnSettings() {
     Settings->RepeatShow = Options->Value(RepeatShowKey, DefaultRepeatShow).toBool();
     bool ok = false;
     const int order = Options->Value(RepeatOrderKey, DefaultRepeatOrder).toInt(&ok);
     Settings->RepeatOrder = ok && order >= 0 && order < ItemFieldCount ? order : DefaultRepeatOrder;
+    const TSettings defaults;
+    Settings->RemindersOn = Options->Value(RemindersOnKey, defaults.RemindersOn).toBool();
+    const int lead = Options->Value(RemindLeadKey, defaults.RemindLead).toInt(&ok);
+    Settings->RemindLead = ok && lead >= -1 && lead <= MaxRemindLead ? lead : defaults.RemindLead;
+    const int snooze = Options->Value(SnoozeKey, defaults.SnoozeMinutes).toInt(&ok);
+    Settings->SnoozeMinutes =
+        ok && snooze >= 1 && snooze <= MaxSnoozeMinutes ? snooze : defaults.SnoozeMinutes;
 }
 
 // A value at its default is written only when the file already has it, so a
@@ -151,6 +164,10 @@ void StoreOwnSettings() {
         return;
     StoreOwnSetting(RepeatShowKey, Settings->RepeatShow, DefaultRepeatShow);
     StoreOwnSetting(RepeatOrderKey, Settings->RepeatOrder, DefaultRepeatOrder);
+    const TSettings defaults;
+    StoreOwnSetting(RemindersOnKey, Settings->RemindersOn, defaults.RemindersOn);
+    StoreOwnSetting(RemindLeadKey, Settings->RemindLead, defaults.RemindLead);
+    StoreOwnSetting(SnoozeKey, Settings->SnoozeMinutes, defaults.SnoozeMinutes);
 }
 
 bool SaveOptions() {

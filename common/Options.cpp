@@ -31,10 +31,16 @@ QVariant TOptions::Value(const QString& key, const QVariant& fallback) const {
 
 void TOptions::SetValue(const QString& key, const QVariant& value) {
     auto it = FValues.find(key);
-    // INI files hold text: compare as the file would read back.
-    if (it != FValues.end() && it.value().toString() == value.toString() &&
-        it.value().typeId() == value.typeId())
-        return;
+    // INI files hold text: compare as the file would read back. A value read
+    // from the file is text, and a number or a switch that writes the same
+    // text is no change.
+    if (it != FValues.end() && it.value().toString() == value.toString()) {
+        const int typeId = value.typeId();
+        const bool scalar =
+            typeId == QMetaType::Bool || typeId == QMetaType::Int || typeId == QMetaType::Double;
+        if (it.value().typeId() == typeId || (scalar && it.value().typeId() == QMetaType::QString))
+            return;
+    }
     FValues.insert(key, value);
     FChanged = true;
 }

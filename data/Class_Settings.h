@@ -114,6 +114,11 @@ public:
     // RepeatOrder (0..5) of the six.
     bool RepeatShow = false;
     int RepeatOrder = ItemFieldCount - 1;
+    // Reminders: whether they are given, the lead of items that have none of
+    // their own (minutes; -1 none) and how long "Snooze" puts one off.
+    bool RemindersOn = true;
+    int RemindLead = 0;
+    int SnoozeMinutes = 10;
 
     const std::string& FileName() const { return FFileName; }
 

@@ -3,6 +3,7 @@
 #include "forms/Form_Msg.h"
 #include "model/CategoryRules.h"
 #include "model/MessageFormat.h"
+#include "model/ReminderRules.h"
 #include "model/RepeatRules.h"
 #include "ui_Form_Item.h"
 
@@ -126,6 +127,19 @@ void TFrmItem::LoadItem(const TToDoItem& item, double now) {
     FUi->TrackProgress->setValue(item.Progress);
     FUi->TrackPriority->setValue(item.Priority);
     LoadRepeat(item);
+    LoadReminder(item);
+}
+
+void TFrmItem::LoadReminder(const TToDoItem& item) {
+    FLoadedRem = item.Rem;
+    FShownRem = ReminderLeadOf(item, Settings->RemindLead);
+    FUi->CmbRemind->clear();
+    for (int lead : ReminderLeads)
+        FUi->CmbRemind->addItem(QString::fromStdString(ReminderLeadText(lead)), lead);
+    // A lead the list does not offer (a hand-edited file) stays as it is.
+    if (ReminderLeadIndex(FShownRem) < 0)
+        FUi->CmbRemind->addItem(QString::fromStdString(ReminderLeadText(FShownRem)), FShownRem);
+    FUi->CmbRemind->setCurrentIndex(FUi->CmbRemind->findData(FShownRem));
 }
 
 void TFrmItem::ShowRepeatWeekday() {
@@ -225,6 +239,9 @@ void TFrmItem::StoreItem(TToDoItem& item) const {
     item.Progress = FUi->TrackProgress->value();
     item.Priority = FUi->TrackPriority->value();
     item.Rec = RepeatRuleOfControls();
+    // An item that follows the default keeps following it unless the choice changed.
+    const int lead = FUi->CmbRemind->currentData().toInt();
+    item.Rem = FLoadedRem == TToDoItem::RemDefault && lead == FShownRem ? FLoadedRem : lead;
 }
 
 void TFrmItem::UpdateControls() {
@@ -233,6 +250,8 @@ void TFrmItem::UpdateControls() {
     // Only items with a deadline repeat.
     const bool deadline = FUi->ChkDeadline->isChecked();
     const int entry = FUi->CmbRepeat->currentIndex();
+    FUi->LblRemind->setEnabled(deadline);
+    FUi->CmbRemind->setEnabled(deadline);
     FUi->LblRepeat->setEnabled(deadline);
     FUi->CmbRepeat->setEnabled(deadline);
     FUi->LblRepeatEvery->setEnabled(deadline && entry == reCustom);

@@ -42,10 +42,13 @@ private:
     std::string RepeatRuleOfControls() const;
     void LoadRepeat(const TToDoItem& item);
     void ShowRepeatWeekday();
+    void LoadReminder(const TToDoItem& item);
 
     std::unique_ptr<Ui::TFrmItem> FUi;
     std::string FLoadedRec;   // the rule as the item held it
     std::string FLoadedShown; // what the controls made of it at load
+    int FLoadedRem = TToDoItem::RemDefault;
+    int FShownRem = 0; // what CmbRemind showed at load
 };
 
 // Loads `item` into a new editor captioned `caption` and, when the user

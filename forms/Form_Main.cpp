@@ -9,6 +9,7 @@
 #include "model/ListTexts.h"
 #include "platform/AutoStart.h"
 #include "platform/DesktopWindow.h"
+#include "platform/Notifications.h"
 #include "platform/Services.h"
 #include "platform/TrayIcon.h"
 #include "widgets/Class_FontData.h"
@@ -219,6 +220,7 @@ TFrmMain::TFrmMain(QWidget* parent)
         Settings->FirstTimeRun = false;
         QTimer::singleShot(0, this, &TFrmMain::OpenTour);
     }
+    CreateReminders();
     TimerDate = new QTimer(this);
     TimerDate->setInterval(30000);
     connect(TimerDate, &QTimer::timeout, this, &TFrmMain::TimerDateTimer);
@@ -247,6 +249,10 @@ TFrmMain::~TFrmMain() {
     // Rewritten at every end, so a removed entry comes back while the setting is on.
     UpdateAutoStart();
     SetOutsideHooks({});
+    if (IDesktopNotifications* notifications = Services().Notifications) {
+        notifications->OnAction = nullptr;
+        notifications->OnClosed = nullptr;
+    }
     // The history goes first: its steps free the items they hold, and its
     // clearing must not reach a window that is half gone.
     UndoStack->disconnect(this);
@@ -537,6 +543,8 @@ void TFrmMain::AfterFirstPaint() {
     WatchDataFolder();
     for (auto& action : std::exchange(FAfterStart, {}))
         action();
+    // After the baselines: the reminders given now are a change to save.
+    ArmReminders();
 }
 
 void TFrmMain::paintEvent(QPaintEvent*) {

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <unordered_set>
 #include <utility>
@@ -112,6 +113,8 @@ public:
     void PanelHighlightClick(int index, int id);
     void PanelProgressChange(int index, int id);
     void PanelPriorityChange(int index, int id);
+    // Takes the item's progress to 100 % as the bar does, one step of the history.
+    void SetItemDone(TToDoItem* item);
     // The item commands.
     void SpdBtnAddClick();
     void EditItem(int index, int id);
@@ -212,6 +215,19 @@ public:
     QLabel* LblUndoStrip = nullptr;
     QAction* PopExtrasUndo = nullptr;
     QAction* PopExtrasRedo = nullptr;
+
+    // Reminders (Form_Main_Reminders.cpp). One timer runs to the next due
+    // reminder, and never more than ReminderCheckMs, so that a clock put
+    // forward or a machine that slept is noticed; it stops while none is armed.
+    void ArmReminders();
+    // Shows the reminders due now (and the snoozed ones whose time came),
+    // MissedReminderLimit of them one by one and the rest summed up in one.
+    void GiveDueReminders();
+    // An action of a reminder's notification: "default" (open), "snooze", "done".
+    void ReminderAction(unsigned notificationId, const QString& action);
+    void OpenItemFromReminder(int id);
+    QTimer* ReminderTimer = nullptr;
+    static constexpr int ReminderCheckMs = 30000;
 
     // Runs once, after the first drawing (or a second after the start without one),
     // when the tray icon and the menus have been made.
@@ -337,6 +353,18 @@ private:
     std::unordered_set<std::string> FOutsideKnown;
     std::unordered_set<std::string> FToldCopies;
     int FOutsideScrollTop = 0;
+    void CreateReminders();
+    // Tells once on stderr where reminders are shown.
+    void TellReminderWay();
+    void ShowReminder(TToDoItem* item);
+    void ShowReminderSummary(int count);
+    unsigned Notify(const QString& summary, const QString& body, bool critical, unsigned replaces,
+                    bool withActions);
+    void ScrollToPanel(int index);
+    std::map<int, unsigned> FNoteOfItem; // item ID -> its notification
+    std::map<unsigned, int> FItemOfNote; // notification -> item ID; -1 for a summary
+    std::map<int, double> FSnoozedUntil; // item ID -> when to remind again
+    bool FReminderWayTold = false;
 
     QTimer FStripTimer;
     const void* FStripStep = nullptr; // the step the strip's link undoes

@@ -207,3 +207,17 @@ void TFrmMain::PanelProgressChange(int index, int id) {
         return;
     UndoStack->push(new TBarStep(*this, item, true, before, value, NowMs()));
 }
+
+void TFrmMain::SetItemDone(TToDoItem* item) {
+    if (item->Progress >= 100)
+        return;
+    // The way of a bar click to the end, for the commands that mark an item done.
+    const int before = item->Progress;
+    const bool repeats = RepeatKindOf(*item) == TRepeatKind::Rule;
+    const TItemPlace place = repeats ? PlaceOf(item) : TItemPlace{};
+    ApplyBarValue(item, true, 100);
+    if (repeats &&
+        PushDoneRule(QStringLiteral("Set Progress of %1").arg(StepTitle(*item)), item, place))
+        return;
+    UndoStack->push(new TBarStep(*this, item, true, before, 100, NowMs()));
+}

@@ -158,6 +158,8 @@ void TFrmMain::AfterOutsideChange(const TOutsideSummary& summary) {
     }
     FOutsideCurrent.clear();
     FOutsideKnown.clear();
+    // Deadlines and progress may have changed elsewhere.
+    ArmReminders();
     if (!summary.ConflictTitles.empty()) {
         const QString title = QString::fromStdString(summary.ConflictTitles.front());
         ShowNoticeStrip(summary.ConflictTitles.size() == 1

@@ -17,6 +17,7 @@ void TFrmMain::SpdBtnSettingsClick() {
     if (!ShowSettingsDialog(Clock()))
         return;
     ApplySettings();
+    ArmReminders();
     emit DataChanged();
     // The entry follows at once rather than only at the end, so that a
     // session that ends badly does not start the program against the choice.

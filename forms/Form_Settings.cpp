@@ -4,6 +4,7 @@
 #include "forms/Form_Msg.h"
 #include "forms/GlyphImage.h"
 #include "forms/WinDialogs.h"
+#include "model/ReminderRules.h"
 #include "model/SettingsTexts.h"
 #include "platform/LocaleData.h"
 #include "ui_Form_Settings.h"
@@ -66,6 +67,8 @@ TFrmSettings::TFrmSettings(const TClock& clock, QWidget* owner)
     }
     for (const char* choice : DateTimeFormatChoices())
         FUi->CmbDateTimeFormat->addItem(QString::fromLatin1(choice));
+    for (int lead : ReminderLeads)
+        FUi->CmbRemindLead->addItem(QString::fromStdString(ReminderLeadText(lead)), lead);
 
     for (TChooserLabel* label : {FUi->LblBorderColor, FUi->LblBackColor, FUi->LblHighlightColor,
                                  FUi->LblTitleColor, FUi->LblFieldsColor})
@@ -118,6 +121,16 @@ void TFrmSettings::LoadSettings(const TSettings& settings) {
     FUi->CmbDateTimeFormat->setEditText(pattern);
     FUi->EdtCaption->setText(QString::fromStdString(settings.ListCaption));
     FUi->ChkAutoRun->setChecked(settings.AutoRun);
+    FUi->ChkReminders->setChecked(settings.RemindersOn);
+    // A lead the list does not offer (a hand-edited file) is kept as an entry.
+    int lead = ReminderLeadIndex(settings.RemindLead);
+    if (lead < 0) {
+        FUi->CmbRemindLead->addItem(QString::fromStdString(ReminderLeadText(settings.RemindLead)),
+                                    settings.RemindLead);
+        lead = FUi->CmbRemindLead->count() - 1;
+    }
+    FUi->CmbRemindLead->setCurrentIndex(lead);
+    FUi->SpinSnooze->setValue(settings.SnoozeMinutes);
 }
 
 void TFrmSettings::StoreSettings(TSettings& settings) const {
@@ -140,6 +153,9 @@ void TFrmSettings::StoreSettings(TSettings& settings) const {
     settings.DateTimeFormat = FUi->CmbDateTimeFormat->currentText().toStdString();
     settings.ListCaption = FUi->EdtCaption->text().toStdString();
     settings.AutoRun = FUi->ChkAutoRun->isChecked();
+    settings.RemindersOn = FUi->ChkReminders->isChecked();
+    settings.RemindLead = FUi->CmbRemindLead->currentData().toInt();
+    settings.SnoozeMinutes = FUi->SpinSnooze->value();
 }
 
 // ---- swatches and previews ----
@@ -271,6 +287,10 @@ void TFrmSettings::showEvent(QShowEvent* event) {
 
 void TFrmSettings::UpdateControls() {
     FUi->SpinDueDays->setEnabled(FUi->ChkAutoHighlight->isChecked());
+    const bool reminders = FUi->ChkReminders->isChecked();
+    for (QWidget* control : std::initializer_list<QWidget*>{FUi->LblRemindLead, FUi->CmbRemindLead,
+                                                            FUi->LblSnooze, FUi->SpinSnooze})
+        control->setEnabled(reminders);
     QString example = QString::fromStdString(DateExampleText(
         FUi->CmbDateTimeFormat->currentText().toStdString(), FClock.Now(), SystemDateLocaleData()));
     example.replace(QLatin1String("\r\n"), QLatin1String("\n"));

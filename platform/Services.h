@@ -4,6 +4,7 @@
 
 class IAutoStart;
 class IColorChooser;
+class IDesktopNotifications;
 class IFileDialogs;
 class IFontChooser;
 class IHelpViewer;
@@ -14,7 +15,8 @@ class TClock;
 // program puts the real ones here at its start; a test puts its doubles here
 // and clears them after (`Services() = TServices()`). A service left null is
 // the standard one (Qt's choosers, the manual window, the desktop's file
-// dialogs, the system clock) or, for the tray and autostart, none.
+// dialogs, the system clock) or, for the tray, autostart and desktop
+// notifications, none.
 struct TServices {
     ITrayIcon* Tray = nullptr;
     IAutoStart* AutoStart = nullptr;
@@ -23,7 +25,8 @@ struct TServices {
     IHelpViewer* Help = nullptr;
     IColorChooser* Colors = nullptr;
     IFontChooser* Fonts = nullptr;
-    std::string ProgramPath; // for the autostart entry
+    IDesktopNotifications* Notifications = nullptr; // null: reminders go to the tray
+    std::string ProgramPath;                        // for the autostart entry
 };
 
 TServices& Services();

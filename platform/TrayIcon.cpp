@@ -54,6 +54,7 @@ public:
     void Show(const QString& title, const QString& text) {
         FTitle->setText(title);
         FText->setText(text);
+        setWindowTitle(title); // for screen readers and window lists
         adjustSize();
         if (QScreen* screen = QGuiApplication::primaryScreen()) {
             QRect area = screen->availableGeometry();

@@ -176,6 +176,7 @@ protected:
         WriteFile(data / "list.cfg", Items());
         WriteFile(data / "categories.cfg", Categories);
         WriteFile(data / "settings.cfg", SettingsText);
+        TurnRemindersOff(data);
     }
     TTempDir tmp;
     fs::path runtime, data;
@@ -315,7 +316,8 @@ TFileStamp Stamp(const fs::path& path) {
 }
 
 TEST_F(DataSafety, AStartAndAnEndWithoutAChangeTouchNoFileEvenOnAFullDisk) {
-    const char* names[] = {"list.cfg", "settings.cfg", "categories.cfg"};
+    // options.ini holds the fixture's reminders switch: it is not written either.
+    const char* names[] = {"list.cfg", "settings.cfg", "categories.cfg", "options.ini"};
     std::vector<TFileStamp> before;
     for (const char* name : names)
         before.push_back(Stamp(data / name));
@@ -329,7 +331,6 @@ TEST_F(DataSafety, AStartAndAnEndWithoutAChangeTouchNoFileEvenOnAFullDisk) {
     EXPECT_EQ(program.Wait(), 0) << ReadFile(tmp.Path / "err");
     for (size_t i = 0; i < before.size(); ++i)
         EXPECT_TRUE(Stamp(data / names[i]) == before[i]) << names[i] << " was written";
-    EXPECT_FALSE(fs::exists(data / "options.ini"));
 }
 
 TEST_F(DataSafety, FullDiskKeepsTheOldFilesAndEndsWithAFailure) {

@@ -70,6 +70,7 @@ TEST_F(ProgramTest, FirstStartCreatesTheFolderAndThreeFiles) {
 
 TEST_F(ProgramTest, EveryItemAndCategorySurvivesByteForByte) {
     fs::create_directories(data);
+    TurnRemindersOff(data);
     WriteFile(data / "list.cfg", ItemsFile);
     WriteFile(data / "categories.cfg", CategoriesFile);
     ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err"), 0) << ReadFile(tmp.Path / "err");
@@ -195,6 +196,7 @@ TEST_F(ProgramTest, FifoInPlaceOfTheListNeitherBlocksNorIsReplaced) {
 
 TEST_F(ProgramTest, ListWithANulIsCopiedBeforeItIsOverwritten) {
     fs::create_directories(data);
+    TurnRemindersOff(data);
     const std::string firstLine = ItemsFile.substr(0, ItemsFile.find("\r\n") + 2);
     const std::string bytes = firstLine + std::string(1, '\0') + ItemsFile;
     WriteFile(data / "list.cfg", bytes);
@@ -209,6 +211,7 @@ TEST_F(ProgramTest, ListWithANulIsCopiedBeforeItIsOverwritten) {
 
 TEST_F(ProgramTest, FilesWithoutWritePermissionAreKept) {
     fs::create_directories(data);
+    TurnRemindersOff(data);
     WriteFile(data / "list.cfg", ItemsFile);
     // Without FirstTimeRun the start changes the settings: they must be written.
     const std::string settings = "object TSettings\r\nend\r\n";
@@ -256,6 +259,7 @@ TEST_F(ProgramTest, WindowStateAndCurrentListAreStoredAtTheEnd) {
     // A first start (FirstTimeRun is on by default) changes the settings, so
     // they are written at the end with the window's state.
     fs::create_directories(data);
+    TurnRemindersOff(data);
     WriteFile(data / "list.cfg", ItemsFile);
     WriteFile(data / "categories.cfg", CategoriesFile);
     WriteFile(data / "settings.cfg", "object TSettings\r\n"
@@ -299,6 +303,7 @@ TEST_F(ProgramTest, SortedOrderSurvivesARestart) {
                "<deadl>45005</deadl><hasdead>1</hasdead><expa>0</expa>\r\n";
     };
     fs::create_directories(data);
+    TurnRemindersOff(data);
     WriteFile(data / "list.cfg", item(0, 10) + item(1, 90) + item(2, 50) + item(3, 70));
     // Item 1 is not shown; the window is 390 high at the screen's corner.
     WriteFile(data / "settings.cfg", "object TSettings\r\n  Left = 0\r\n  Top = 0\r\n"

@@ -174,6 +174,7 @@ TEST_F(ProgramItemsTest, ADeleteUndoneWithCtrlZIsBackInTheFile) {
     TXDisplay display;
     ASSERT_TRUE(display.Ready());
     fs::create_directories(data);
+    TurnRemindersOff(data);
     const std::string first = "<id>4</id><Ttl>Buy milk</Ttl><categ>-1</categ><prio>50</prio>"
                               "<prog>30</prog><crt>45000.5</crt><edt>45001.5</edt><hl>0</hl>"
                               "<deadl>46000</deadl><hasdead>1</hasdead><expa>1</expa>\r\n";

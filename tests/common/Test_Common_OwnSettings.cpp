@@ -58,6 +58,34 @@ private slots:
         QCOMPARE(Settings->RepeatOrder, 5);
     }
 
+    void theReminderSettingsAreKeptInOptions() {
+        TGlobalData data;
+        const QString settingsPath = QString::fromStdString(DataDir + "settings.cfg");
+        const QString optionsPath = QString::fromStdString(DataDir + "options.ini");
+        data.Restart();
+        const QByteArray atDefaults = Bytes(settingsPath);
+        QVERIFY(!Bytes(optionsPath).contains("Reminders"));
+        QVERIFY(Settings->RemindersOn);
+        QCOMPARE(Settings->RemindLead, 0);
+        QCOMPARE(Settings->SnoozeMinutes, 10);
+        Settings->RemindersOn = false;
+        Settings->RemindLead = 60;
+        Settings->SnoozeMinutes = 3;
+        data.Restart();
+        QCOMPARE(Bytes(settingsPath), atDefaults);
+        QVERIFY(!Settings->RemindersOn);
+        QCOMPARE(Settings->RemindLead, 60);
+        QCOMPARE(Settings->SnoozeMinutes, 3);
+        QVERIFY(Bytes(optionsPath).contains("[Reminders]"));
+
+        // A hand-edited file out of range gives the defaults.
+        SaveAndFreeGlobals(false);
+        WriteOptions(optionsPath, "[Reminders]\nLead=-5\nSnooze=0\n");
+        data.Reopen();
+        QCOMPARE(Settings->RemindLead, 0);
+        QCOMPARE(Settings->SnoozeMinutes, 10);
+    }
+
     void aPlaceOutsideTheListIsTheLast() {
         TGlobalData data;
         SaveAndFreeGlobals(false);

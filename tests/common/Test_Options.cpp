@@ -28,6 +28,8 @@ private slots:
         QCOMPARE(again.Value("Folders/Exchange").toString(), QStringLiteral("/home/ann/Listen ä"));
         QCOMPARE(again.Value("Missing/Key", 7).toInt(), 7);
         again.SetValue("Folders/Exchange", QStringLiteral("/home/ann/Listen ä"));
+        // Read back as text, set again as the switch it is: no change either.
+        again.SetValue("Filter/HideCompleted", true);
         QVERIFY(!again.Changed());
         QVERIFY(again.Save());
         QCOMPARE(QFileInfo(QString::fromStdString(path)).lastModified(), written);

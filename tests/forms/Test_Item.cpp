@@ -423,14 +423,57 @@ private slots:
         OnModal([&](QWidget* dialog) {
             Ui::TFrmItem& c = Editor(dialog)->Controls();
             QVERIFY(c.CmbRepeat->isEnabled() && c.SpinRepeatEvery->isEnabled());
+            QVERIFY(c.CmbRemind->isEnabled());
             QTest::mouseClick(c.ChkDeadline, Qt::LeftButton);
             QTRY_VERIFY(!c.CmbRepeat->isEnabled());
+            QVERIFY(!c.CmbRemind->isEnabled());
             QVERIFY(!c.SpinRepeatEvery->isEnabled() && !c.CmbRepeatUnit->isEnabled() &&
                     !c.CmbRepeatFrom->isEnabled());
             PressKey(dialog, Qt::Key_Return);
         });
         QVERIFY(ShowItemDialog(item, "Edit a to-do item", FClock));
         QVERIFY(!item.HasDeadline);
+    }
+
+    void theReminderChoiceFollowsTheDefaultUntilChanged_data() {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<QString>("shown");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<int>("result");
+        // Absent follows the settings' 15 min; chosen again it stays absent.
+        QTest::newRow("default kept") << TToDoItem::RemDefault << "15 min before"
+                                      << "" << TToDoItem::RemDefault;
+        QTest::newRow("default left") << TToDoItem::RemDefault << "15 min before"
+                                      << "1 hour before" << 60;
+        QTest::newRow("own none") << -1 << "none"
+                                  << "" << -1;
+        QTest::newRow("own to the default") << 5 << "5 min before"
+                                            << "15 min before" << 15;
+        QTest::newRow("hand-edited kept") << 7 << "7 min before"
+                                          << "" << 7;
+        QTest::newRow("at the deadline") << 1440 << "1 day before"
+                                         << "at the deadline" << 0;
+    }
+
+    void theReminderChoiceFollowsTheDefaultUntilChanged() {
+        QFETCH(int, stored);
+        QFETCH(QString, shown);
+        QFETCH(QString, chosen);
+        QFETCH(int, result);
+        Settings->RemindLead = 15;
+        TToDoItem item = SampleItem();
+        item.Rem = stored;
+        QString seen;
+        OnModal([&](QWidget* dialog) {
+            Ui::TFrmItem& c = Editor(dialog)->Controls();
+            seen = c.CmbRemind->currentText();
+            if (!chosen.isEmpty())
+                c.CmbRemind->setCurrentIndex(c.CmbRemind->findText(chosen));
+            PressKey(dialog, Qt::Key_Return);
+        });
+        QVERIFY(ShowItemDialog(item, "Edit a to-do item", FClock));
+        QCOMPARE(seen, shown);
+        QCOMPARE(item.Rem, result);
     }
 
     void helpByButtonAndF1() {
@@ -455,14 +498,15 @@ private slots:
         OnModal([&](QWidget* dialog) {
             TFrmItem* e = Editor(dialog);
             const QList<QWidget*> order = {
-                e->Controls().LblEdtTitle,        e->Controls().CmbCateg,
-                e->Controls().LblResetCateg,      e->Controls().ChkDeadline,
-                e->Controls().DatePicker,         e->Controls().TimePicker,
-                e->Controls().CmbRepeat,          e->Controls().SpinRepeatEvery,
-                e->Controls().CmbRepeatUnit,      e->Controls().CmbRepeatFrom,
-                e->Controls().ChkAlwaysHighlight, e->Controls().TrackProgress,
-                e->Controls().TrackPriority,      e->Controls().BitBtnHelp,
-                e->Controls().BitBtnOK,           e->Controls().BitBtn2};
+                e->Controls().LblEdtTitle,     e->Controls().CmbCateg,
+                e->Controls().LblResetCateg,   e->Controls().ChkDeadline,
+                e->Controls().DatePicker,      e->Controls().TimePicker,
+                e->Controls().CmbRemind,       e->Controls().CmbRepeat,
+                e->Controls().SpinRepeatEvery, e->Controls().CmbRepeatUnit,
+                e->Controls().CmbRepeatFrom,   e->Controls().ChkAlwaysHighlight,
+                e->Controls().TrackProgress,   e->Controls().TrackPriority,
+                e->Controls().BitBtnHelp,      e->Controls().BitBtnOK,
+                e->Controls().BitBtn2};
             for (QWidget* c : order)
                 expected << c->objectName();
             QVERIFY(QTest::qWaitForWindowActive(dialog));

@@ -329,6 +329,34 @@ private slots:
         QCOMPARE(Settings->DateTimeFormat, std::string("yyyy-mm-dd 'at"));
     }
 
+    void theRemindersGroupLoadsAndStores() {
+        TFrmSettings dialog(FClock);
+        dialog.LoadSettings(*Settings);
+        Ui::TFrmSettings& c = dialog.Controls();
+        // The defaults: on, at the deadline, 10 minutes.
+        QVERIFY(c.ChkReminders->isChecked());
+        QCOMPARE(c.CmbRemindLead->currentText(), QStringLiteral("at the deadline"));
+        QCOMPARE(c.SpinSnooze->value(), 10);
+        QCOMPARE(c.GroupReminders->parentWidget(), c.PageControl->widget(2));
+        c.CmbRemindLead->setCurrentIndex(c.CmbRemindLead->findText(QStringLiteral("1 day before")));
+        c.SpinSnooze->setValue(25);
+        c.ChkReminders->setChecked(false);
+        dialog.StoreSettings(*Settings);
+        QVERIFY(!Settings->RemindersOn);
+        QCOMPARE(Settings->RemindLead, 1440);
+        QCOMPARE(Settings->SnoozeMinutes, 25);
+        // Off: the choices under it rest, and a lead from elsewhere is kept as it is.
+        Settings->RemindLead = 45;
+        TFrmSettings again(FClock);
+        again.LoadSettings(*Settings);
+        again.show();
+        QTRY_VERIFY(!again.Controls().CmbRemindLead->isEnabled());
+        QVERIFY(!again.Controls().SpinSnooze->isEnabled());
+        QCOMPARE(again.Controls().CmbRemindLead->currentText(), QStringLiteral("45 min before"));
+        again.StoreSettings(*Settings);
+        QCOMPARE(Settings->RemindLead, 45);
+    }
+
     void theDueDaysSpinFollowsAutoHighlight() {
         Settings->AutoHighlight = false;
         TFrmSettings dialog(FClock);

@@ -430,7 +430,7 @@ private slots:
             top << tree->topLevelItem(i)->text(0);
         QCOMPARE(top, QStringList(
                           {"Welcome", "Getting started", "The list window", "Managing to-do items",
-                           "Repeating items", "Using Tickwell on several computers",
+                           "Repeating items", "Reminders", "Using Tickwell on several computers",
                            "Filters and sorting", "Categories", "Settings", "Import and export",
                            "Calendar and todo.txt files", "Where your list is kept",
                            "Commands, scripts and desktop shortcuts", "Keyboard and mouse"}));

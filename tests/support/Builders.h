@@ -95,6 +95,11 @@ public:
         FValue.Uid = std::move(uid);
         return *this;
     }
+    Item& Rem(int minutes, double givenFor = 0) {
+        FValue.Rem = minutes;
+        FValue.RemDone = givenFor;
+        return *this;
+    }
     Item& Rec(std::string rule) {
         FValue.Rec = std::move(rule);
         return *this;

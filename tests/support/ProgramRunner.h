@@ -45,6 +45,12 @@ inline void WriteFile(const fs::path& path, const std::string& data) {
     out << data;
 }
 
+// For tests of what a start writes whose items' deadlines lie in the past:
+// without it, the reminders given at the start are a change to the list.
+inline void TurnRemindersOff(const fs::path& dataDir) {
+    WriteFile(dataDir / "options.ini", "[Reminders]\nOn=false\n");
+}
+
 // What a start may change about the program's surroundings.
 struct TProgramOptions {
     // Set after the defaults (a private runtime and configuration folder, the
