@@ -178,6 +178,7 @@ private slots:
         FData = std::make_unique<TGlobalData>("data");
         QVERIFY(FData->IsValid());
         Settings->FirstTimeRun = false;
+        Settings->RemindersOn = false; // the fixtures' deadlines are past
         FFiles = TNullFileDialogs();
     }
 
@@ -437,6 +438,7 @@ private slots:
         form.reset();
         FData->Restart();
         Settings->FirstTimeRun = false;
+        Settings->RemindersOn = false; // the fixtures' deadlines are past
         FFiles = TNullFileDialogs();
         form = Make();
         FFiles.Answers << QString();

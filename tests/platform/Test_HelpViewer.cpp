@@ -310,7 +310,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not a help file") << QByteArray("<html>manual</html>\n");
-        QTest::newRow("cut short") << content.left(content.size() / 3);
+        // Cut well before the first page's data, which moves as the manual grows.
+        QTest::newRow("cut short") << content.left(content.size() / 10);
         QByteArray scrambled = content;
         for (qsizetype i = 0x60; i < scrambled.size(); i += 7)
             scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5A);
