@@ -46,7 +46,7 @@ void TDataFile::TakeBaseline(std::string_view content) {
 
 const std::string& TDataFile::BaseTextFor(long long mtimeNs) const {
     for (auto it = FHistory.rbegin(); it != FHistory.rend(); ++it)
-        if (it->MTimeNs <= mtimeNs)
+        if (it->MTimeNs <= mtimeNs - ConcurrentNs)
             return it->Text;
     return FHistory.front().Text;
 }
@@ -186,10 +186,16 @@ bool TDataFile::Save(std::string_view content, TSaveWhen when, const TRemake& re
     ++FWrites;
     SetBase(content);
     NoteDisk();
-    constexpr size_t KeptVersions = 4;
-    if (FHistory.size() >= KeptVersions)
-        FHistory.erase(FHistory.begin());
     FHistory.push_back(TVersion{FStamp.MTimeNs, std::string(content)});
+    // A few versions: the oldest stays while the next is too young to be a
+    // base, so saves in quick succession do not push every base out.
+    constexpr size_t KeptVersions = 4;
+    while (FHistory.size() > KeptVersions) {
+        if (FHistory[1].MTimeNs <= FStamp.MTimeNs - ConcurrentNs)
+            FHistory.erase(FHistory.begin());
+        else
+            FHistory.erase(FHistory.begin() + 1);
+    }
     return true;
 }
 

@@ -44,9 +44,12 @@ public:
     // That content, the base of a merge with another writer's version.
     const std::string& BaseText() const { return FHistory.back().Text; }
     // The base for another writer's version last changed at `mtimeNs`: the
-    // newest of our recent versions written no later than that (one made
-    // after it cannot have been seen there), else the oldest kept.
+    // newest of our recent versions written at least ConcurrentNs before
+    // it, else the oldest kept. A version of ours made after, or shortly
+    // before, cannot be taken for seen there (a sync tool needs its moment
+    // to carry it): what it added is kept, not taken for deleted there.
     const std::string& BaseTextFor(long long mtimeNs) const;
+    static constexpr long long ConcurrentNs = 30'000'000'000LL;
     // When the version CheckDisk last found changed was written.
     long long OutsideMTime() const { return FPendingStamp.MTimeNs; }
 

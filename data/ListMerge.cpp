@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -261,17 +262,40 @@ TItemMerge MergeItems(const TToDoList& base, const TToDoList& local, const TToDo
     for (const TToDoItem* item : l.Records)
         ids.Use(item->ID);
     merge.Items.reserve(l.Records.size() + r.Records.size());
+    // Built at the first ID taken twice.
+    std::unordered_map<int, const TToDoItem*> localByID;
     auto take = [&](const TToDoItem& item, bool, bool added) {
         if (added) {
-            if (ids.Taken(item.ID))
-                merge.NewIDs.emplace_back(&item, ids.Free());
-            else
+            if (!ids.Taken(item.ID)) {
                 ids.Use(item.ID);
+            } else {
+                if (localByID.empty())
+                    for (const TToDoItem* here : l.Records)
+                        localByID.emplace(here->ID, here);
+                // Two items new on each side with one ID: both computers give
+                // the free ID to the same one (the greater uid), so their
+                // lists agree after the merge instead of swapping IDs.
+                auto holder = localByID.find(item.ID);
+                if (holder != localByID.end() && !item.Uid.empty() &&
+                    holder->second->Uid > item.Uid && b.Find(*holder->second) < 0) {
+                    merge.NewIDs.emplace_back(holder->second, ids.Free());
+                    localByID.erase(holder);
+                } else {
+                    merge.NewIDs.emplace_back(&item, ids.Free());
+                }
+            }
         }
         merge.Items.push_back(&item);
     };
+    // The later edit wins; at the same moment, the same one on both computers.
+    auto later = [](const TToDoItem& a, const TToDoItem& b) {
+        return std::tie(a.Edited, a.Title, a.Progress, a.Priority, a.CategoryID, a.HasDeadline,
+                        a.Deadline, a.Highlight, a.Expanded, a.Rec, a.Extra, a.ID) >
+               std::tie(b.Edited, b.Title, b.Progress, b.Priority, b.CategoryID, b.HasDeadline,
+                        b.Deadline, b.Highlight, b.Expanded, b.Rec, b.Extra, b.ID);
+    };
     auto conflict = [&](const TToDoItem& here, const TToDoItem& there) {
-        const bool thereLater = there.Edited > here.Edited;
+        const bool thereLater = later(there, here);
         merge.Items.push_back(thereLater ? &there : &here);
         merge.Conflicts.push_back(thereLater ? &here : &there);
         if (thereLater)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -99,6 +100,29 @@ TEST_F(DataFile, TellsAnotherWritersChangeUntilItIsTaken) {
     EXPECT_EQ(file.Writes(), 0u);
     fs::remove(Path);
     EXPECT_EQ(file.CheckDisk(&text), TDataFile::TDisk::Missing);
+}
+
+TEST_F(DataFile, TheBaseOfAMergeIsAVersionTheOtherWriterCanHaveSeen) {
+    Write(Path, "read");
+    TDataFile file = File();
+    file.TakeBaseline("read");
+    file.NoteDisk();
+    // Saves in quick succession, as the autosave makes them.
+    for (int i = 0; i < 8; ++i)
+        ASSERT_TRUE(file.Save("version " + std::to_string(i)));
+    struct stat st {};
+    ASSERT_EQ(::stat(Path.c_str(), &st), 0);
+    const long long written = st.st_mtim.tv_sec * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    const long long second = 1'000'000'000LL;
+    // Made long after our saves: it saw them.
+    EXPECT_EQ(file.BaseTextFor(written + 60 * second), "version 7");
+    // Made a moment after them: it may not have seen any, so the base is
+    // what was read, which the quick saves did not push out.
+    EXPECT_EQ(file.BaseTextFor(written + 10 * second), "read");
+    EXPECT_EQ(file.BaseTextFor(written - 100 * second), "read");
+    // Taking another writer's version starts again from it.
+    file.TakeOutside("theirs");
+    EXPECT_EQ(file.BaseTextFor(written + 60 * second), "theirs");
 }
 
 TEST_F(DataFile, WithoutABaselineTheDiskDecides) {

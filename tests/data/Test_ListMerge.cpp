@@ -197,6 +197,42 @@ TEST(ListMerge, ItemsAddedOnBothSidesWithOneIDGetDistinctIDs) {
     EXPECT_EQ(local.ItemAt(1)->Uid, "there");
 }
 
+TEST(ListMerge, BothComputersEndWithTheSameListAfterAddingAtOnce) {
+    // Each added an item with the next free ID, and each merges the other's.
+    auto side = [](TToDoList& list, const char* uid, const char* title) {
+        list.Add(Item().Id(0).Uid("start").Title("Start").New());
+        list.Add(Item().Id(1).Uid(uid).Title(title).Edited(2).New());
+    };
+    auto merged = [&](TToDoList& local, TToDoList& remote) {
+        TToDoList base;
+        base.Add(Item().Id(0).Uid("start").Title("Start").New());
+        TakeItemMerge(local, remote, MergeItems(base, local, remote));
+        std::vector<std::string> lines;
+        for (int i = 0; i < local.Count(); ++i)
+            lines.push_back(std::to_string(local.ItemAt(i)->ID) + " " + local.ItemAt(i)->Title);
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    TToDoList hereA, thereB, hereB, thereA;
+    side(hereA, "aaa", "Added on A");
+    side(thereB, "bbb", "Added on B");
+    side(hereB, "bbb", "Added on B");
+    side(thereA, "aaa", "Added on A");
+    EXPECT_EQ(merged(hereA, thereB), merged(hereB, thereA));
+
+    // Changed on both at the same moment: the same version wins on both.
+    TToDoList base, one, two, one2, two2;
+    for (TToDoList* list : {&base, &one, &two, &one2, &two2})
+        list->Add(Item().Id(0).Uid("x").Title("X").New());
+    one.ItemAt(0)->Title = two2.ItemAt(0)->Title = "X one";
+    two.ItemAt(0)->Title = one2.ItemAt(0)->Title = "X two";
+    for (TToDoList* list : {&one, &two, &one2, &two2})
+        list->ItemAt(0)->Edited = 5;
+    TakeItemMerge(one, two, MergeItems(base, one, two));
+    TakeItemMerge(one2, two2, MergeItems(base, one2, two2));
+    EXPECT_EQ(one.ItemAt(0)->Title, one2.ItemAt(0)->Title);
+}
+
 TEST(ListMerge, CategoryAddedElsewhereWithATakenIDMovesWithItsItems) {
     TCategoryList baseCategories, localCategories, remoteCategories;
     Category().Id(0).Name("Home").AddTo(baseCategories);
