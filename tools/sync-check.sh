@@ -20,12 +20,14 @@ pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
   wait 2>/dev/null || true
-  rm -rf "$work"
+  [ -n "${SYNC_CHECK_KEEP:-}" ] || rm -rf "$work"
 }
 trap cleanup EXIT
 fail() {
   echo "sync-check: $*" >&2
   for side in a b; do
+    echo "--- $side: folder" >&2
+    ls -a "$work/sync-$side" "$work/sync-$side/merged" >&2 2>/dev/null || true
     echo "--- $side: list.cfg" >&2
     cat "$work/sync-$side/list.cfg" >&2 2>/dev/null || true
     echo "--- $side: program" >&2
@@ -254,14 +256,7 @@ wait_sync
   fail "the click on A changed nothing"
 
 # Round 3: B deletes its first item by its delete glyph; A loses it too.
-first=$(python3 - "$work/sync-b/list.cfg" "$work/sync-b/settings.cfg" <<'EOF'
-import re, sys
-items = dict(re.findall(r"<id>(\d+)</id><Ttl>(.*?)</Ttl>", open(sys.argv[1]).read()))
-shown = re.findall(r"'(\d+)'", open(sys.argv[2]).read())
-print(items[shown[0]] if shown and shown[0] in items else "")
-EOF
-)
-[ -n "$first" ] || fail "cannot tell B's first item"
+before=$(titles b)
 xdotool windowraise "${win[b]}"
 asked=0
 for y in $(seq 48 3 100); do
@@ -274,9 +269,17 @@ for y in $(seq 48 3 100); do
 done
 [ $asked = 1 ] || fail "no delete question on B"
 answer_yes || fail "cannot answer the delete question"
-expect b ! "$first"
+gone=
+for _ in $(seq 60); do
+  gone=$(comm -23 <(echo "$before") <(titles b))
+  [ -n "$gone" ] && break
+  sleep 0.25
+done
+[ -n "$gone" ] || fail "the delete on B changed nothing"
 wait_sync
-expect a ! "$first"
+expect a ! "$gone"
 same_on_both
+[ ! -s "$work/sync-a/list.conflicts.cfg" ] && [ ! -s "$work/sync-b/list.conflicts.cfg" ] ||
+  fail "changes that did not collide were taken for conflicts"
 
 echo "sync-check: passed in $(($(date +%s) - start)) s; both folders hold: $(titles a | tr '\n' ',')"
