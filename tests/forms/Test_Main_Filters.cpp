@@ -104,10 +104,10 @@ private slots:
             if (!action->isSeparator())
                 codes << action->data().toInt();
         }
-        QCOMPARE(captions,
-                 QStringList({"Show All Items", "Show Overdue Items", "Show Items with No Deadline",
-                              "Highlighted Items Only", "-", "Due by Today", "Due by Tomorrow",
-                              "Due by This Week", "Due by Next Week", "Due by ..."}));
+        QCOMPARE(captions, QStringList({"Show All Items", "Show Overdue Items",
+                                        "Show Items with No Deadline", "Highlighted Items Only",
+                                        "-", "Due by Today", "Due by Tomorrow", "Due by This Week",
+                                        "Due by Next Week", "Due by ...", "-", "Find..."}));
         QCOMPARE(codes.mid(0, 6), QList<int>({10000, 10001, 10002, 10003, 0, 1}));
         for (QAction* action : form->PopFilter->actions())
             QVERIFY(action->isEnabled());
