@@ -64,8 +64,9 @@ void TFrmMain::PopItemMenu(int index, int id) {
     entry(PopItem, QStringLiteral("Delete"), [this, id](int i) { DeleteItem(i, id); });
     entry(PopItem, item->Expanded ? QStringLiteral("Fold") : QStringLiteral("Unfold"),
           [this, id](int i) { PanelExpandFoldClick(i, id); });
-    entry(PopItem, QStringLiteral("Highlight"), [this, id](int i) { PanelHighlightClick(i, id); })
-        ->setCheckable(true);
+    entry(PopItem, QStringLiteral("Highlight"), [this, id](int i) {
+        PanelHighlightClick(i, id);
+    })->setCheckable(true);
     PopItem->actions().back()->setChecked(item->Highlight);
     QMenu* progress = PopItem->addMenu(QStringLiteral("Progress"));
     for (int value : {0, 25, 50, 75, 100}) {
@@ -75,10 +76,12 @@ void TFrmMain::PopItemMenu(int index, int id) {
         a->setChecked(item->Progress == value);
     }
     PopItem->addSeparator();
-    entry(PopItem, QStringLiteral("Move up"), [this, id](int i) { MoveItem(i, id, true); })
-        ->setEnabled(index > 0 && !FFinding);
-    entry(PopItem, QStringLiteral("Move down"), [this, id](int i) { MoveItem(i, id, false); })
-        ->setEnabled(index + 1 < CurList->Count() && !FFinding);
+    entry(PopItem, QStringLiteral("Move up"), [this, id](int i) {
+        MoveItem(i, id, true);
+    })->setEnabled(index > 0 && !FFinding);
+    entry(PopItem, QStringLiteral("Move down"), [this, id](int i) {
+        MoveItem(i, id, false);
+    })->setEnabled(index + 1 < CurList->Count() && !FFinding);
     const QRect panel = PnlItems->ItemRect(index);
     const QPoint at(panel.left() + 20, std::clamp(panel.top() + PnlItems->TitleHeight(index), 0,
                                                   std::max(0, PnlItems->height() - 1)));

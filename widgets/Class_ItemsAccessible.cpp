@@ -12,8 +12,8 @@ namespace {
 
 // The parts under an item, in reading order.
 constexpr std::array<TPanelPart, 6> ItemParts = {
-    TPanelPart::ProgressBar,     TPanelPart::PriorityBar,   TPanelPart::EditGlyph,
-    TPanelPart::DeleteGlyph,     TPanelPart::ExpandFoldGlyph, TPanelPart::HighlightGlyph};
+    TPanelPart::ProgressBar, TPanelPart::PriorityBar,     TPanelPart::EditGlyph,
+    TPanelPart::DeleteGlyph, TPanelPart::ExpandFoldGlyph, TPanelPart::HighlightGlyph};
 
 class TItemAccessible;
 
@@ -75,8 +75,7 @@ private:
 
 class TItemAccessible : public QAccessibleInterface {
 public:
-    TItemAccessible(TItemsPanel* column, const TItemPanel* panel)
-        : FColumn(column), FPanel(panel) {
+    TItemAccessible(TItemsPanel* column, const TItemPanel* panel) : FColumn(column), FPanel(panel) {
         for (size_t i = 0; i < ItemParts.size(); ++i)
             FParts[i] = std::make_unique<TPartAccessible>(this, ItemParts[i]);
     }
@@ -192,7 +191,7 @@ QString TPartAccessible::text(QAccessible::Text t) const {
         return QStringLiteral("Delete");
     case TPanelPart::ExpandFoldGlyph:
         return index >= 0 && FItem->Panel()->Expanded() ? QStringLiteral("Fold")
-                                                         : QStringLiteral("Unfold");
+                                                        : QStringLiteral("Unfold");
     case TPanelPart::HighlightGlyph:
         return QStringLiteral("Highlight");
     case TPanelPart::None:

@@ -158,7 +158,8 @@ private slots:
             std::function<bool()> changed;
         } cases[] = {
             {"Space folds", Qt::Key_Space, {}, [&] { return !second->Expanded; }},
-            {"Ctrl+H highlights", Qt::Key_H, Qt::ControlModifier, [&] { return second->Highlight; }},
+            {"Ctrl+H highlights", Qt::Key_H, Qt::ControlModifier,
+             [&] { return second->Highlight; }},
             {"+ adds 10 %", Qt::Key_Plus, {}, [&] { return second->Progress == 50; }},
             {"= is the unshifted +", Qt::Key_Equal, {}, [&] { return second->Progress == 60; }},
             {"Shift++ raises priority", Qt::Key_Plus, Qt::ShiftModifier,
@@ -211,8 +212,9 @@ private slots:
         QCOMPARE(ListIDs(*form->CurList), (QList<int>{0, 2}));
         // The next item takes its place as the current one.
         QCOMPARE(form->PnlItems->Current(), 1);
-        for (auto [key, mods] : {std::pair{int(Qt::Key_Insert), Qt::KeyboardModifiers()},
-                                 std::pair{int(Qt::Key_N), Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
+        for (auto [key, mods] :
+             {std::pair{int(Qt::Key_Insert), Qt::KeyboardModifiers()},
+              std::pair{int(Qt::Key_N), Qt::KeyboardModifiers(Qt::ControlModifier)}}) {
             QString caption;
             OnModal([&](QWidget* dialog) {
                 caption = dialog->windowTitle();
@@ -228,8 +230,9 @@ private slots:
         Fill(3);
         auto form = Make();
         Key(*form, Qt::Key_Down);
-        for (auto [key, mods] : {std::pair{int(Qt::Key_Menu), Qt::KeyboardModifiers()},
-                                 std::pair{int(Qt::Key_F10), Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
+        for (auto [key, mods] :
+             {std::pair{int(Qt::Key_Menu), Qt::KeyboardModifiers()},
+              std::pair{int(Qt::Key_F10), Qt::KeyboardModifiers(Qt::ShiftModifier)}}) {
             Key(*form, key, mods);
             QVERIFY(form->PopItem && form->PopItem->isVisible());
             QStringList captions;
@@ -292,8 +295,8 @@ private slots:
             const char* text;
             QList<int> shown;
         } cases[] = {
-            {"cafe", {2, 0}},   {"CAFÉ", {2, 0}}, {"kuche", {3}}, {"the", {4, 3, 1}},
-            {"zzz", {}},        {"", {4, 3, 2, 1, 0}},
+            {"cafe", {2, 0}},   {"CAFÉ", {2, 0}}, {"kuche", {3}},
+            {"the", {4, 3, 1}}, {"zzz", {}},      {"", {4, 3, 2, 1, 0}},
         };
         for (const auto& c : cases) {
             form->EdtFind->setText(QString::fromUtf8(c.text));
