@@ -188,6 +188,7 @@ void TFrmMain::ShowKeySheet() {
         LblKeySheet->setAutoFillBackground(true);
         LblKeySheet->setFrameShape(QFrame::Box);
         LblKeySheet->setMargin(6);
+        LblKeySheet->setWordWrap(true);
         LblKeySheet->setTextFormat(Qt::RichText);
         LblKeySheet->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         LblKeySheet->setAccessibleName(QStringLiteral("Keys"));
@@ -207,12 +208,13 @@ void TFrmMain::ShowKeySheet() {
             {"Ctrl+?", "These keys"},
             {"F1", "User manual"},
         };
-        QString html = QStringLiteral("<b>Keys</b><table cellspacing=\"0\" cellpadding=\"1\">");
+        // One line a key, wrapped: the note is narrow.
+        QString html = QStringLiteral("<p><b>Keys</b></p>");
         for (const auto& row : rows)
-            html += QStringLiteral("<tr><td><b>%1</b>&nbsp;&nbsp;</td><td>%2</td></tr>")
+            html += QStringLiteral("<b>%1</b>: %2<br>")
                         .arg(QString::fromLatin1(row[0]).toHtmlEscaped(),
                              QString::fromLatin1(row[1]).toHtmlEscaped());
-        html += QStringLiteral("</table><p>Any key closes this sheet.</p>");
+        html += QStringLiteral("<p>Any key closes this sheet.</p>");
         LblKeySheet->setText(html);
     }
     QPalette palette = LblKeySheet->palette();

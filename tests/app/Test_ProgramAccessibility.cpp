@@ -25,8 +25,7 @@ bool HasPyAtspi() {
 } // namespace
 
 TEST(ProgramAccessibility, AScreenReaderReadsTheListItsBarsAndGlyphs) {
-    if (!HasTool("Xvfb") || !HasTool("xdotool") || !HasTool("dbus-run-session") ||
-        !HasPyAtspi())
+    if (!HasTool("Xvfb") || !HasTool("xdotool") || !HasTool("dbus-run-session") || !HasPyAtspi())
         GTEST_SKIP() << "needs Xvfb, xdotool, dbus-run-session and python3-pyatspi";
     TTempDir tmp;
     const fs::path data = tmp.Path / "data";
@@ -45,7 +44,8 @@ TEST(ProgramAccessibility, AScreenReaderReadsTheListItsBarsAndGlyphs) {
         "cd '" + tmp.Path.string() + "' && DISPLAY=" + display.Name + " XDG_RUNTIME_DIR='" +
         (tmp.Path / "runtime").string() + "' XDG_CONFIG_HOME='" + (tmp.Path / "config").string() +
         "' timeout 60 dbus-run-session -- /usr/bin/python3 " TICKWELL_SOURCE_DIR
-        "/tests/app/atspi/check_tree.py " TICKWELL_BIN " '" + data.string() + "' 2>&1";
+        "/tests/app/atspi/check_tree.py " TICKWELL_BIN " '" +
+        data.string() + "' 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string output;
