@@ -173,7 +173,7 @@ private:
     ITextMeasure* FMeasure;
     TItemsLayout FLayout;
     bool FHandCursor = false;
-    TColor FFocusColor = 0;
+    TColor FFocusColor = TSettings().BorderColor; // the default theme's border
     int FCurrent = 0;
     // The panels a page key moves over: those of one column height.
     int PageTarget(bool down);

@@ -310,7 +310,7 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::newRow("empty") << QByteArray();
         QTest::newRow("not a help file") << QByteArray("<html>manual</html>\n");
-        QTest::newRow("cut short") << content.left(content.size() / 3);
+        QTest::newRow("cut short") << content.left(content.size() / 6);
         QByteArray scrambled = content;
         for (qsizetype i = 0x60; i < scrambled.size(); i += 7)
             scrambled[i] = static_cast<char>(scrambled[i] ^ 0x5A);
