@@ -22,6 +22,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPalette>
@@ -184,7 +185,18 @@ TFrmMain::TFrmMain(QWidget* parent)
         if (TToDoItem* item = ItemForPanel(index, id))
             BuildItemLines(*item, lines, TextContext());
     };
+    PnlItems->OnMoveKey = [this](int index, int id, bool up) { MoveItem(index, id, up); };
+    PnlItems->OnMenuKey = [this](TItemsPanel*, int index, int id) { PopItemMenu(index, id); };
+    PnlItems->setAccessibleName(QStringLiteral("To-do items"));
     PnlItems->lower();
+    CreateFindBox();
+    setTabOrder(PnlItems, SpdBtnAdd);
+    setTabOrder(SpdBtnAdd, SpdBtnCateg);
+    setTabOrder(SpdBtnCateg, SpdBtnFilter);
+    setTabOrder(SpdBtnFilter, SpdBtnSort);
+    setTabOrder(SpdBtnSort, SpdBtnExtras);
+    setTabOrder(SpdBtnExtras, SpdBtnSettings);
+    PnlItems->setFocus();
     CreateUndo();
     // The stay-on-top flag needs the native window, which exists from here on.
     winId();
@@ -270,7 +282,16 @@ TFrmMain::~TFrmMain() {
 }
 
 void TFrmMain::StoreWindowState() {
-    Settings->StoreCurList(*CurList);
+    if (FFinding) {
+        // What is stored is the list without the find.
+        TToDoList whole(std::string(), TOwnership::Refers);
+        whole.Reserve(static_cast<int>(FFindBase.size()));
+        for (TToDoItem* item : FFindBase)
+            whole.Add(item);
+        Settings->StoreCurList(whole);
+    } else {
+        Settings->StoreCurList(*CurList);
+    }
     Settings->StoreBounds(*this);
     if (Settings->RolledUp)
         Settings->Height = SavedHeight;
@@ -406,7 +427,8 @@ void TFrmMain::CreateControls() {
         button->setIcon(ToolGlyph(glyph));
         button->setToolTip(hint);
         button->setCursor(Qt::PointingHandCursor);
-        button->setFocusPolicy(Qt::NoFocus);
+        // Tab reaches the buttons; a click leaves the focus where it was.
+        button->setFocusPolicy(Qt::TabFocus);
         return button;
     };
     SpdBtnAdd = tool("ADD", QStringLiteral("Add a to-do item"));
@@ -437,6 +459,14 @@ void TFrmMain::CreateControls() {
     connect(LblUp, &TClickLabel::Left, this, [this] { LoadGlyph(ImgUp, "SCROLLUP"); });
     connect(LblDown, &TClickLabel::Entered, this, [this] { LoadGlyph(ImgDown, "SCROLLDOWN_HOT"); });
     connect(LblDown, &TClickLabel::Left, this, [this] { LoadGlyph(ImgDown, "SCROLLDOWN"); });
+    // Screen readers name the controls by their hints.
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             SpdBtnAdd, SpdBtnCateg, SpdBtnFilter, SpdBtnSort, SpdBtnExtras, SpdBtnSettings,
+             LblRoll, LblMin, LblBtn, LblUp, LblDown}) {
+        control->setAccessibleName(control->toolTip());
+        control->setAccessibleDescription(control->toolTip());
+        control->installEventFilter(this);
+    }
     LayoutControls();
 }
 
@@ -563,6 +593,15 @@ void TFrmMain::paintEvent(QPaintEvent*) {
     p.setPen(border);
     p.setBrush(Qt::NoBrush);
     p.drawRect(body.adjusted(0, 0, -1, -1));
+    // The tool buttons draw no focus of their own when raised automatically.
+    QWidget* focused = focusWidget();
+    if (focused && focused->hasFocus() && qobject_cast<QToolButton*>(focused) &&
+        focused->parentWidget() == this) {
+        QPen pen(border);
+        pen.setStyle(Qt::DotLine);
+        p.setPen(pen);
+        p.drawRect(focused->geometry().adjusted(-2, -2, 1, 1));
+    }
 }
 
 // ---- glyphs, roll and buttons ----
@@ -719,6 +758,31 @@ bool TFrmMain::FormKeyDown(int key, Qt::KeyboardModifiers modifiers) {
         OpenHelpTopic("::/index.htm");
         consumed = true;
     }
+    const Qt::KeyboardModifiers mods = modifiers & ~Qt::KeypadModifier;
+    const bool ctrl = (mods & ~Qt::ShiftModifier) == Qt::ControlModifier;
+    if (LblKeySheet && LblKeySheet->isVisible()) {
+        // Any key closes the sheet and does nothing else.
+        HideKeySheet();
+        return true;
+    }
+    if (ctrl && (key == Qt::Key_Question || key == Qt::Key_Slash)) {
+        ShowKeySheet();
+        return true;
+    }
+    if (ctrl && key == Qt::Key_F) {
+        StartFind();
+        return true;
+    }
+    if (key == Qt::Key_Escape && FFinding && mods == Qt::NoModifier) {
+        EndFind();
+        return true;
+    }
+    const bool inText = qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr;
+    if ((mods == Qt::ControlModifier && key == Qt::Key_N) ||
+        (mods == Qt::NoModifier && key == Qt::Key_Insert && !inText)) {
+        SpdBtnAddClick();
+        return true;
+    }
     return consumed;
 }
 
@@ -749,6 +813,7 @@ void TFrmMain::ApplyColors() {
     palette.setColor(QPalette::Window, ColorFromTColor(Settings->BackColor));
     setPalette(palette);
     PnlItems->SetHighlightColor(Settings->HighlightColor);
+    PnlItems->SetFocusColor(Settings->BorderColor);
     update();
 }
 
@@ -766,6 +831,11 @@ void TFrmMain::FitItemsPanel() {
     PnlItems->move(PnlItems->x(), top);
     if (!Settings->ButtonsHidden)
         h -= height() - SpdBtnAdd->y();
+    if (PnlFind && !PnlFind->isHidden()) {
+        const int box = PnlFind->sizeHint().height();
+        h -= box + 2;
+        PnlFind->setGeometry(PnlItems->x(), PnlItems->y() + h + 2, PnlItems->width(), box);
+    }
     if (LblUndoStrip && !LblUndoStrip->isHidden()) {
         // The column makes room: the strip never covers the last item.
         const int strip = std::max(LblUndoStrip->heightForWidth(PnlItems->width()),
@@ -902,6 +972,19 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
         auto* key = static_cast<QKeyEvent*>(event);
         if (FormKeyDown(key->key(), key->modifiers()))
             return true;
+        // Space clicks a button already; Enter does too here.
+        auto* button = qobject_cast<QToolButton*>(watched);
+        if (button && button->parentWidget() == this &&
+            (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier) {
+            button->click();
+            return true;
+        }
+        if (watched == EdtFind && (key->key() == Qt::Key_Down || key->key() == Qt::Key_Return ||
+                                   key->key() == Qt::Key_Enter)) {
+            PnlItems->setFocus(Qt::TabFocusReason);
+            return true;
+        }
     }
     // A chooser of the desktop's closed (the program's own dialogs see to it
     // themselves): the note takes the focus back from the window manager.
@@ -914,5 +997,11 @@ bool TFrmMain::eventFilter(QObject* watched, QEvent* event) {
                     activateWindow();
             });
     }
+    if ((event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut) &&
+        qobject_cast<QToolButton*>(watched) &&
+        static_cast<QWidget*>(watched)->parentWidget() == this)
+        update();
+    if (event->type() == QEvent::MouseButtonPress && watched == LblKeySheet)
+        HideKeySheet();
     return QWidget::eventFilter(watched, event);
 }

@@ -26,6 +26,7 @@ class QAction;
 class QFileSystemWatcher;
 struct TOutsideSummary;
 class QLabel;
+class QLineEdit;
 class QUndoStack;
 struct TItemPlace;
 struct TListShape;
@@ -178,6 +179,29 @@ public:
     void SetThemeColors(TColor border, TColor back, TColor highlight);
     // Returns true when the key was consumed.
     bool FormKeyDown(int key, Qt::KeyboardModifiers modifiers);
+
+    // The keyboard (Form_Main_Keys.cpp). Moves the item of panel `index` one
+    // place up or down the current list, as one step of the history; the
+    // order is kept like a sort's.
+    void MoveItem(int index, int id, bool up);
+    // The menu of the current item, at its panel.
+    void PopItemMenu(int index, int id);
+    void SetItemProgress(int index, int id, int value);
+    // Find as you type: the box at the bottom of the note shows only the
+    // current list's items whose title or category path holds its text.
+    // EndFind brings the list back as it was; finding never changes what is
+    // stored.
+    void StartFind();
+    void EndFind();
+    bool Finding() const { return FFinding; }
+    void ShowKeySheet();
+    void HideKeySheet();
+    QWidget* PnlFind = nullptr;
+    QLineEdit* EdtFind = nullptr;
+    QLabel* LblFindCount = nullptr;
+    QLabel* LblKeySheet = nullptr;
+    QMenu* PopItem = nullptr;
+    QAction* PopFilterFind = nullptr;
 
     // The list's history (Form_Main_Undo.cpp): every change a user makes to
     // the items or categories is one step on UndoStack, pushed once the
@@ -342,6 +366,15 @@ private:
     const TClock& Clock() const;
     // What the item texts are made from: the settings, categories and clock now.
     TItemTextContext TextContext() const;
+
+    void CreateFindBox();
+    void FindTextChanged(const QString& text);
+    // The current list without the find, which is what is stored.
+    std::vector<TToDoItem*> FFindBase;
+    std::vector<QString> FFindKeys;
+    bool FFinding = false;
+    int FFindScrollTop = 0;
+    int FFindCurrent = 0;
 
     void RearmDataWatch();
     QFileSystemWatcher* FWatcher = nullptr;

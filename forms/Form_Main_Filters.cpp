@@ -10,6 +10,7 @@
 #include "model/ListSort.h"
 
 #include <QAction>
+#include <QKeySequence>
 #include <QMenu>
 #include <QUndoStack>
 
@@ -94,6 +95,11 @@ void TFrmMain::CreateFilterAndSortMenus() {
     PopHideCompleted->setChecked(FHideCompleted);
     connect(PopHideCompleted, &QAction::triggered, this,
             [this](bool checked) { SetHideCompleted(checked); });
+    PopFilter->addSeparator();
+    PopFilterFind = PopFilter->addAction(QStringLiteral("Find..."));
+    PopFilterFind->setShortcut(QKeySequence(QStringLiteral("Ctrl+F")));
+    PopFilterFind->setShortcutContext(Qt::WidgetShortcut); // the window takes the key itself
+    connect(PopFilterFind, &QAction::triggered, this, &TFrmMain::StartFind);
 
     PopSort = new QMenu(this);
     const char* const sortCaptions[] = {"Sort by Priority",       "Sort by Deadline",
@@ -110,6 +116,7 @@ void TFrmMain::CreateFilterAndSortMenus() {
 }
 
 void TFrmMain::FilterList(QAction* entry) {
+    EndFind();
     const double today = Clock().Today();
     if (entry == PopDueByThisWeek)
         entry->setData(DueByThisWeekCode(today));
@@ -130,6 +137,7 @@ void TFrmMain::PopFilterDueByClick() {
 }
 
 void TFrmMain::SortList(QAction* entry) {
+    EndFind();
     std::vector<int> source = SortPermutation(*CurList, entry->data().toInt(), *CategoryList);
     if (source.empty()) {
         // A list that holds a record twice is no order to undo.
@@ -141,6 +149,7 @@ void TFrmMain::SortList(QAction* entry) {
 }
 
 void TFrmMain::PopSortReverseClick() {
+    EndFind();
     std::vector<int> source(static_cast<size_t>(CurList->Count()));
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = static_cast<int>(source.size() - 1 - i);

@@ -56,6 +56,11 @@ void TFrmMain::AddNewItem(TToDoItem* added, bool noticeLater) {
     if (CategoryShown(*added)) {
         // First in the list, whatever filter or sort made it.
         CurList->Insert(0, added);
+        if (Finding()) {
+            // It shows whatever the find, and stays when the find ends.
+            FFindBase.insert(FFindBase.begin(), added);
+            FFindKeys.insert(FFindKeys.begin(), QString());
+        }
         const TItemTextContext texts = TextContext();
         TItemsPanel::TLines lines;
         BuildItemLines(*added, lines, texts);

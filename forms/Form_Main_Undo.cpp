@@ -106,6 +106,12 @@ void TFrmMain::TakeOffColumn(int index, TToDoItem* item) {
     const int position = CurList->IndexOf(item);
     if (position >= 0)
         CurList->Delete(position);
+    // Gone from the list the find hides too.
+    const auto hidden = std::find(FFindBase.begin(), FFindBase.end(), item);
+    if (hidden != FFindBase.end()) {
+        FFindKeys.erase(FFindKeys.begin() + (hidden - FFindBase.begin()));
+        FFindBase.erase(hidden);
+    }
 }
 
 void TFrmMain::ApplyItemPlace(TToDoItem* item, const TItemPlace& place) {

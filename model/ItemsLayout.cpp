@@ -277,6 +277,29 @@ void TItemsLayout::CloseBottomGap() {
     FTop += std::min(gap, -FTop);
 }
 
+bool TItemsLayout::ScrollInto(int index) {
+    if (index < 0 || index >= Count())
+        return false;
+    const TPos top = Top(index);
+    const TPos bottom = top + Box(index).Height;
+    TPos shift = 0;
+    if (bottom > FHeight)
+        shift = FHeight - bottom;
+    if (top + shift < 0)
+        shift = -top;
+    // The first panel's top never goes below the column's top.
+    shift = std::min(shift, -FTop);
+    if (shift == 0)
+        return false;
+    FTop += shift;
+    return true;
+}
+
+void TItemsLayout::SetScrollTop(TPos top) {
+    FTop = std::min<TPos>(top, 0);
+    CloseBottomGap();
+}
+
 TPos TItemsLayout::Top(int index) {
     if (index < 0 || index >= Count())
         return FTop;

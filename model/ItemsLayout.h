@@ -175,6 +175,11 @@ public:
     // either end; false when it did not move.
     bool ScrollBy(TPos pixels);
     void CloseBottomGap();
+    // Scrolls the least that shows panel `index` whole, or its top when it is
+    // taller than the column; false when it was in view already.
+    bool ScrollInto(int index);
+    // Puts the first panel's top at `top` (at most 0), then closes the bottom gap.
+    void SetScrollTop(TPos top);
 
     TPos ScrollTop() const { return FTop; }
     TPos Top(int index);

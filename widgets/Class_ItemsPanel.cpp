@@ -1,9 +1,11 @@
 #include "widgets/Class_ItemsPanel.h"
 
 #include "widgets/Class_FontData.h"
+#include "widgets/Class_ItemsAccessible.h"
 
 #include <QCursor>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -40,6 +42,9 @@ TItemsPanel::TItemsPanel(QWidget* parent, ITextMeasure* measure)
     // The column and its panels take the window's colour.
     setAutoFillBackground(true);
     setMouseTracking(true);
+    // Tab reaches the column too, so the keyboard alone can work the list.
+    setFocusPolicy(Qt::StrongFocus);
+    InstallItemsAccessible();
     UpdateStyle();
     FLayout.SetSize(width(), height());
     FIndicatorTimer.setSingleShot(true);
@@ -65,6 +70,9 @@ void TItemsPanel::Insert(int Index, int ID, const std::string& Title, int Progre
                          bool Expanded, bool Highlighted, const TLines& Lines) {
     SyncSize();
     const int index = FLayout.Insert(Index, std::make_unique<TItemPanel>(ID), Expanded);
+    // The current item stays the same item.
+    if (index <= FCurrent && Count() > 1)
+        ++FCurrent;
     update();
     // Sets the bar values, so the column reports them for the new panel too.
     UpdateItem(index, Title, Progress, Priority, Highlighted, Lines);
@@ -105,14 +113,153 @@ bool TItemsPanel::SetPanelValues(int& index, const std::string& title, int progr
 }
 
 void TItemsPanel::Delete(int Index) {
+    if (!PanelAt(Index))
+        return;
     SyncSize();
     FLayout.Delete(Index);
+    // The next item becomes current, or the one above at the end.
+    if (Index < FCurrent)
+        --FCurrent;
     update();
 }
 
 void TItemsPanel::Clear() {
+    // FCurrent stays: a rebuild of the same list keeps its place.
     FLayout.Clear();
     update();
+}
+
+int TItemsPanel::Current() const {
+    if (Count() == 0)
+        return -1;
+    return std::clamp(FCurrent, 0, Count() - 1);
+}
+
+void TItemsPanel::SetCurrent(int Index) {
+    MakeCurrent(Index, true);
+}
+
+void TItemsPanel::MakeCurrent(int Index, bool scroll) {
+    if (Count() == 0)
+        return;
+    const int before = Current();
+    FCurrent = std::clamp(Index, 0, Count() - 1);
+    SyncSize();
+    const bool scrolled = scroll && FLayout.ScrollInto(FCurrent);
+    if (scrolled || before != FCurrent)
+        update();
+    if (before != FCurrent)
+        AccessibleCurrentChanged(this, FCurrent);
+    if (before != FCurrent && OnCurrentChange) {
+        const auto handler = OnCurrentChange;
+        handler(FCurrent);
+    }
+}
+
+void TItemsPanel::SetFocusColor(TColor color) {
+    if (color == FFocusColor)
+        return;
+    FFocusColor = color;
+    update();
+}
+
+int TItemsPanel::PageTarget(bool down) {
+    const int current = Current();
+    SyncSize();
+    const TPos top = FLayout.Top(current);
+    int index = current;
+    // The farthest item whose edge stays within one column height.
+    if (down) {
+        while (index + 1 < Count() && FLayout.Bottom(index + 1) - top <= height())
+            ++index;
+    } else {
+        const TPos bottom = FLayout.Bottom(current);
+        while (index > 0 && bottom - FLayout.Top(index - 1) <= height())
+            --index;
+    }
+    // A panel taller than the column still moves one item.
+    if (index == current)
+        index = std::clamp(current + (down ? 1 : -1), 0, Count() - 1);
+    return index;
+}
+
+void TItemsPanel::StepBar(TPanelPart bar, int delta) {
+    const int index = Current();
+    const TItemPanel* panel = PanelAt(index);
+    if (!panel)
+        return;
+    const int value = bar == TPanelPart::ProgressBar ? panel->Progress() : panel->Priority();
+    const int next = std::clamp(value + delta, 0, 100);
+    if (next != value)
+        PressBar(index, bar, next);
+}
+
+void TItemsPanel::keyPressEvent(QKeyEvent* event) {
+    const int index = Current();
+    const TItemPanel* panel = PanelAt(index);
+    const Qt::KeyboardModifiers mods = event->modifiers() & ~Qt::KeypadModifier;
+    const bool plain = mods == Qt::NoModifier;
+    const bool shift = mods == Qt::ShiftModifier;
+    const bool ctrl = mods == Qt::ControlModifier;
+    const int key = event->key();
+    event->accept();
+    if (!panel) {
+        event->ignore();
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    if (plain && key == Qt::Key_Up)
+        SetCurrent(index - 1);
+    else if (plain && key == Qt::Key_Down)
+        SetCurrent(index + 1);
+    else if (plain && key == Qt::Key_PageUp)
+        SetCurrent(PageTarget(false));
+    else if (plain && key == Qt::Key_PageDown)
+        SetCurrent(PageTarget(true));
+    else if (plain && key == Qt::Key_Home)
+        SetCurrent(0);
+    else if (plain && key == Qt::Key_End)
+        SetCurrent(Count() - 1);
+    else if (ctrl && (key == Qt::Key_Up || key == Qt::Key_Down)) {
+        if (OnMoveKey) {
+            const auto handler = OnMoveKey;
+            handler(index, panel->ItemID(), key == Qt::Key_Up);
+        }
+    } else if (plain && (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_F2))
+        Raise(OnEditClick, index, panel);
+    else if (plain && key == Qt::Key_Delete)
+        Raise(OnDeleteClick, index, panel);
+    else if (plain && key == Qt::Key_Space)
+        Raise(OnExpandFoldClick, index, panel);
+    else if (ctrl && key == Qt::Key_H)
+        Raise(OnHighlightClick, index, panel);
+    else if ((key == Qt::Key_Menu && plain) || (key == Qt::Key_F10 && shift))
+        Raise(OnMenuKey, index, panel);
+    // "+" is Shift+= on many layouts: "=" counts as the plus key unshifted.
+    else if ((plain && (key == Qt::Key_Plus || key == Qt::Key_Equal)))
+        StepBar(TPanelPart::ProgressBar, 10);
+    else if (plain && key == Qt::Key_Minus)
+        StepBar(TPanelPart::ProgressBar, -10);
+    else if (shift && key == Qt::Key_Plus)
+        StepBar(TPanelPart::PriorityBar, 10);
+    else if (shift && (key == Qt::Key_Minus || key == Qt::Key_Underscore))
+        StepBar(TPanelPart::PriorityBar, -10);
+    else {
+        event->ignore();
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void TItemsPanel::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+    if (Current() >= 0)
+        AccessibleCurrentChanged(this, Current());
+}
+
+void TItemsPanel::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 int TItemsPanel::IndexOf(const TItemPanel* Panel) const {
@@ -199,6 +346,40 @@ int TItemsPanel::ItemProgress(int Index) const {
 int TItemsPanel::ItemPriority(int Index) const {
     const TItemPanel* panel = PanelAt(Index);
     return panel ? panel->Priority() : 0;
+}
+
+void TItemsPanel::PressGlyph(int Index, TPanelPart glyph) {
+    const TItemPanel* panel = PanelAt(Index);
+    if (!panel)
+        return;
+    switch (glyph) {
+    case TPanelPart::EditGlyph:
+        Raise(OnEditClick, Index, panel);
+        break;
+    case TPanelPart::DeleteGlyph:
+        Raise(OnDeleteClick, Index, panel);
+        break;
+    case TPanelPart::ExpandFoldGlyph:
+        Raise(OnExpandFoldClick, Index, panel);
+        break;
+    case TPanelPart::HighlightGlyph:
+        Raise(OnHighlightClick, Index, panel);
+        break;
+    default:
+        break;
+    }
+}
+
+void TItemsPanel::PressBar(int Index, TPanelPart bar, int value) {
+    if (!PanelAt(Index) || (bar != TPanelPart::ProgressBar && bar != TPanelPart::PriorityBar))
+        return;
+    SetBarValue(Index, bar, std::clamp(value, 0, 100));
+}
+
+void TItemsPanel::SetScrollTop(int top) {
+    SyncSize();
+    FLayout.SetScrollTop(top);
+    update();
 }
 
 bool TItemsPanel::Scroll(bool Up) {
@@ -328,6 +509,13 @@ void TItemsPanel::paintEvent(QPaintEvent* event) {
     for (int index : shown)
         PanelAt(index)->Paint(painter, FStyle, FLayout.Top(index), width(), FLayout.Box(index),
                               FLayout.TitleHeight(index));
+    const int current = Current();
+    if (hasFocus() && current >= 0 &&
+        std::find(shown.begin(), shown.end(), current) != shown.end()) {
+        painter.setPen(ColorFromTColor(FFocusColor));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(ItemRect(current).adjusted(0, 0, -1, -1));
+    }
     if (FIndicatorShown) {
         const TThumb thumb = Thumb();
         if (thumb.Height > 0) {
@@ -383,6 +571,10 @@ void TItemsPanel::mousePressEvent(QMouseEvent* event) {
     if (hit.Index < 0)
         return;
     const TItemPanel* panel = PanelAt(hit.Index);
+    // A press never scrolls: the mouse keeps its place on the panel.
+    MakeCurrent(hit.Index, false);
+    if (PanelAt(hit.Index) != panel)
+        return;
     switch (hit.Part) {
     case TPanelPart::ProgressBar:
     case TPanelPart::PriorityBar: {
@@ -462,6 +654,7 @@ void TItemsPanel::SetBarValue(int index, TPanelPart bar, int value) {
     else
         panel->FPriority = value;
     update();
+    AccessibleValueChanged(this, index, bar == TPanelPart::ProgressBar, value);
     Raise(bar == TPanelPart::ProgressBar ? OnProgressChange : OnPriorityChange, index, panel);
 }
 

@@ -84,6 +84,12 @@ public:
     int ItemProgress(int Index) const;
     int ItemPriority(int Index) const;
 
+    // Raises a glyph's event as a press on it does (screen readers press them).
+    void PressGlyph(int Index, TPanelPart glyph);
+    // Sets a bar as a press on it does, raising its event.
+    void PressBar(int Index, TPanelPart bar, int value);
+    void SetScrollTop(int top);
+
     // One step of 10 pixels with an immediate repaint; false at that end.
     bool Scroll(bool Up);
     // Moves the view by `pixels` (positive: towards the top), stopping at
@@ -108,6 +114,20 @@ public:
     TItemsPanelEvent OnHighlightClick;
     TItemsPanelEvent OnEditClick;
     TLineSource LineSource;
+    // Keys the column leaves to its owner: Ctrl+Up/Down (`up` tells which)
+    // and the item menu (the menu key, Shift+F10).
+    std::function<void(int Index, int ID, bool up)> OnMoveKey;
+    TItemsPanelEvent OnMenuKey;
+    // The current item moved (keys, a press, a change of the list).
+    std::function<void(int Index)> OnCurrentChange;
+
+    // The item the keys act on; -1 only while the column is empty. Drawn with
+    // a frame in FocusColor while the column has focus.
+    int Current() const;
+    // Clamped to the panels; scrolls the item whole into view.
+    void SetCurrent(int Index);
+    TColor FocusColor() const { return FFocusColor; }
+    void SetFocusColor(TColor color);
 
     // Where things are, in the column's coordinates.
     int ScrollTop();
@@ -126,6 +146,9 @@ protected:
     bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -167,4 +190,10 @@ private:
     ITextMeasure* FMeasure;
     TItemsLayout FLayout;
     bool FHandCursor = false;
+    TColor FFocusColor = TSettings().BorderColor; // the default theme's border
+    int FCurrent = 0;
+    // The panels a page key moves over: those of one column height.
+    int PageTarget(bool down);
+    void MakeCurrent(int index, bool scroll);
+    void StepBar(TPanelPart bar, int delta);
 };

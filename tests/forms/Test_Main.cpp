@@ -373,7 +373,7 @@ private slots:
         QCOMPARE(Captions(form->PopTray),
                  QStringList({"Bring to Front", "Always on Top", "-", "About", "Help", "Exit"}));
         QCOMPARE(Captions(form->PopFilter).size(), 12);
-        QCOMPARE(Captions(form->PopFilter).last(), QStringLiteral("Hide Completed Items"));
+        QCOMPARE(Captions(form->PopFilter).last(), QStringLiteral("Find..."));
         QCOMPARE(Captions(form->PopSort).last(), QStringLiteral("Reverse Order"));
         QMenu* help = form->PopExtras->actions()[6]->menu();
         QCOMPARE(Captions(help), QStringList({"User Manual", "Getting Started Tour", "-",

@@ -111,7 +111,7 @@ private slots:
                  QStringList({"Show All Items", "Show Overdue Items", "Show Items with No Deadline",
                               "Highlighted Items Only", "-", "Due by Today", "Due by Tomorrow",
                               "Due by This Week", "Due by Next Week", "Due by ...", "-",
-                              "Hide Completed Items"}));
+                              "Hide Completed Items", "-", "Find..."}));
         QCOMPARE(codes.mid(0, 6), QList<int>({10000, 10001, 10002, 10003, 0, 1}));
         for (QAction* action : form->PopFilter->actions())
             QVERIFY(action->isEnabled());

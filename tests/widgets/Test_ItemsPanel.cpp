@@ -5,6 +5,7 @@
 
 #include "tests/support/FakeTextMeasure.h"
 
+#include <QAccessible>
 #include <QtTest>
 
 #include <utility>
@@ -334,6 +335,135 @@ private slots:
             QVERIFY(Column->Scroll(false));
         Column->grab();
         QVERIFY(Measure.Measures <= firstPaint + 5);
+    }
+
+    void currentItemScrollsWholeIntoViewAndFollowsItsPanel() {
+        for (int i = 0; i < 6; ++i)
+            AddTall(i + 1, 54); // 60 high: three and a third fit
+        QCOMPARE(Column->Current(), 0);
+        Column->SetCurrent(4);
+        QCOMPARE(Column->ItemRect(4).bottom(), 199);
+        Column->SetCurrent(1);
+        QCOMPARE(Column->ItemRect(1).top(), 0);
+        Column->SetCurrent(99); // clamped
+        QCOMPARE(Column->Current(), 5);
+        Column->Insert(0, 7, "new", 0, 0, true, false, {});
+        QCOMPARE(Column->Current(), 6);
+        Column->Delete(6);
+        QCOMPARE(Column->Current(), 5); // the last one, now above
+        Column->Delete(2);
+        QCOMPARE(Column->Current(), 4);
+        QCOMPARE(Column->ItemID(Column->Current()), 5);
+    }
+
+    void keysActOnTheCurrentItem() {
+        BindEvents();
+        Column->Add(1, "a", 95, 5, true, false, {});
+        Column->Add(2, "b", 40, 50, true, false, {});
+        Events.clear();
+        Column->setFocus();
+        QTest::keyClick(Column.get(), Qt::Key_Down);
+        const struct {
+            Qt::Key key;
+            Qt::KeyboardModifiers mods;
+            TEvent event;
+        } cases[] = {
+            {Qt::Key_Return, {}, {"edit", 1, 2}},
+            {Qt::Key_F2, {}, {"edit", 1, 2}},
+            {Qt::Key_Delete, {}, {"delete", 1, 2}},
+            {Qt::Key_Space, {}, {"expand", 1, 2}},
+            {Qt::Key_H, Qt::ControlModifier, {"highlight", 1, 2}},
+            {Qt::Key_Plus, {}, {"progress", 1, 2}},
+            {Qt::Key_Plus, Qt::ShiftModifier, {"priority", 1, 2}},
+        };
+        for (const auto& c : cases) {
+            Events.clear();
+            QTest::keyClick(Column.get(), c.key, c.mods);
+            QCOMPARE(Events, (std::vector<TEvent>{c.event}));
+        }
+        QCOMPARE(Column->ItemProgress(1), 50);
+        QCOMPARE(Column->ItemPriority(1), 60);
+        // The bars stop at their ends without an event.
+        QTest::keyClick(Column.get(), Qt::Key_Up);
+        Events.clear();
+        QTest::keyClick(Column.get(), Qt::Key_Plus);
+        QTest::keyClick(Column.get(), Qt::Key_Plus);
+        QCOMPARE(Events, (std::vector<TEvent>{TEvent{"progress", 0, 1}}));
+        QCOMPARE(Column->ItemProgress(0), 100);
+        QTest::keyClick(Column.get(), Qt::Key_Minus, Qt::ShiftModifier);
+        QTest::keyClick(Column.get(), Qt::Key_Minus, Qt::ShiftModifier);
+        QCOMPARE(Column->ItemPriority(0), 0);
+    }
+
+    void aPressMakesTheItemCurrentWithoutScrolling() {
+        AddTall(1, 94);
+        AddTall(2, 194); // 200 high: it does not fit below the first
+        Column->setFocus();
+        QTest::mousePress(Column.get(), Qt::LeftButton, {}, QPoint(150, 150));
+        QCOMPARE(Column->Current(), 1);
+        QCOMPARE(Column->ScrollTop(), 0);
+    }
+
+    void theFocusFrameShowsOnlyWithFocus() {
+        Column->SetFocusColor(0x0000FF); // red in the stored order
+        Column->Add(1, "a", 0, 0, true, false, {});
+        QWidget other;
+        other.setFocusPolicy(Qt::StrongFocus);
+        auto frameShown = [&] {
+            const QImage image = Column->grab().toImage();
+            return image.pixelColor(0, Column->ItemRect(0).center().y()) == QColor(Qt::red);
+        };
+        Column->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(Column.get()));
+        Column->clearFocus();
+        QVERIFY(!frameShown());
+        Column->setFocus();
+        QVERIFY(Column->hasFocus());
+        QVERIFY(frameShown());
+    }
+
+    void screenReadersSeeItemsBarsAndGlyphs() {
+        BindEvents();
+        Column->Add(1, "Water the plants", 30, 70, true, false, {"Deadline: none", "Due by: -"});
+        Column->Add(2, "Call mum", 0, 50, false, false, {"Deadline: none", "Due by: -"});
+        Column->Add(3, "Pay rent", 100, 90, true, false, {"Deadline: none", "Due by: -"});
+        Events.clear();
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(Column.get());
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), 3);
+        QAccessibleInterface* item = list->child(1);
+        QCOMPARE(item->role(), QAccessible::ListItem);
+        QCOMPARE(item->text(QAccessible::Name), QStringLiteral("Call mum"));
+        QCOMPARE(item->text(QAccessible::Description),
+                 QStringLiteral("Deadline: none\nDue by: -\n2 of 3"));
+        QCOMPARE(list->indexOfChild(item), 1);
+        QCOMPARE(item->parent(), list);
+        QCOMPARE(list->child(1), item); // made once
+        QCOMPARE(item->childCount(), 6);
+        QStringList names;
+        for (int i = 0; i < item->childCount(); ++i)
+            names << item->child(i)->text(QAccessible::Name);
+        QCOMPARE(names,
+                 QStringList({"Progress", "Priority", "Edit", "Delete", "Unfold", "Highlight"}));
+        QCOMPARE(item->child(0)->role(), QAccessible::ProgressBar);
+        QCOMPARE(item->child(1)->valueInterface()->currentValue().toInt(), 50);
+        QCOMPARE(list->child(2)->child(0)->valueInterface()->currentValue().toInt(), 100);
+        QAccessibleActionInterface* press = item->child(3)->actionInterface();
+        QVERIFY(press);
+        QCOMPARE(press->actionNames(), QStringList{QAccessibleActionInterface::pressAction()});
+        press->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(Events, std::vector<TEvent>{(TEvent{"delete", 1, 2})});
+        // The current item is focused and selected while the column has focus.
+        Column->setFocus();
+        Column->SetCurrent(1);
+        QVERIFY(item->state().focused && item->state().selected);
+        QVERIFY(!list->child(0)->state().focused);
+        QCOMPARE(list->focusChild(), item);
+        // A panel that goes leaves its interface invalid, not dangling.
+        Column->Delete(1);
+        QVERIFY(!item->isValid());
+        QCOMPARE(list->childCount(), 2);
     }
 
 private:
