@@ -98,6 +98,9 @@ void TFrmMain::OfferConflictCopies() {
 bool TFrmMain::BeforeOutsideChange() {
     if (QApplication::activeModalWidget() || QApplication::activePopupWidget())
         return false;
+    // The find holds the list as it was, with the items about to go.
+    if (Finding())
+        EndFind();
     FOutsideCurrent.clear();
     FOutsideKnown.clear();
     FOutsideCurrent.reserve(static_cast<size_t>(CurList->Count()));
