@@ -36,6 +36,8 @@ TEST(ProgramAccessibility, AScreenReaderReadsTheListItsBarsAndGlyphs) {
               "object TSettings\r\n  Left = 0\r\n  Top = 0\r\n  Width = 277\r\n  Height = 390\r\n"
               "  FirstTimeRun = False\r\n  AutoRun = False\r\n  CurListIDs.Strings = (\r\n"
               "    '4'\r\n    '7'\r\n    '9')\r\nend\r\n");
+    // Their deadlines are past: a reminder's popup would take the focus.
+    TurnRemindersOff(data);
     TXDisplay display;
     ASSERT_TRUE(display.Ready());
     fs::create_directories(tmp.Path / "runtime");

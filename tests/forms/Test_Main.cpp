@@ -372,7 +372,7 @@ private slots:
                               "-", "About", "Help", "Exit", "-", "Undo", "Redo"}));
         QCOMPARE(Captions(form->PopTray),
                  QStringList({"Bring to Front", "Always on Top", "-", "About", "Help", "Exit"}));
-        QCOMPARE(Captions(form->PopFilter).size(), 12);
+        QCOMPARE(Captions(form->PopFilter).size(), 14);
         QCOMPARE(Captions(form->PopFilter).last(), QStringLiteral("Find..."));
         QCOMPARE(Captions(form->PopSort).last(), QStringLiteral("Reverse Order"));
         QMenu* help = form->PopExtras->actions()[6]->menu();
