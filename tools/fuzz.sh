@@ -12,15 +12,35 @@ CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTICKWELL_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz
 mkdir -p fuzz/crashes
+# Two at a time: each fuzzer uses one core.
+run() {
+  local target=$1 name
+  name=$(basename "$target")
+  local found=build-fuzz/corpus-$name
+  mkdir -p "$found"
+  local seeds=()
+  [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
+  # libFuzzer writes new inputs into the first folder only.
+  local status=0
+  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
+    -artifact_prefix=fuzz/crashes/"$name"- "$found" "${seeds[@]}" >"build-fuzz/$name.log" 2>&1 ||
+    status=$?
+  echo "== $name for ${seconds}s"
+  tail -n 3 "build-fuzz/$name.log"
+  return $status
+}
+failed=0
+running=()
 for target in build-fuzz/fuzz_*; do
   [ -f "$target" ] && [ -x "$target" ] || continue
-  name=$(basename "$target")
-  found=build-fuzz/corpus-$name
-  mkdir -p "$found"
-  seeds=()
-  [ -d "fuzz/corpus/$name" ] && seeds=("fuzz/corpus/$name")
-  echo "== $name for ${seconds}s"
-  # libFuzzer writes new inputs into the first folder only.
-  "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
-    -artifact_prefix=fuzz/crashes/"$name"- "$found" "${seeds[@]}" 2>&1 | tail -n 3
+  run "$target" &
+  running+=($!)
+  if [ ${#running[@]} -ge 2 ]; then
+    wait "${running[0]}" || failed=1
+    running=("${running[@]:1}")
+  fi
 done
+for pid in "${running[@]}"; do
+  wait "$pid" || failed=1
+done
+exit $failed
