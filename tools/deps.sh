@@ -10,7 +10,7 @@ run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev li
 test_pkgs=(googletest libgtest-dev libbenchmark-dev libxcb-damage0-dev clang clang-format tzdata libglib2.0-bin dbus-daemon xvfb xdotool openbox
            imagemagick x11-utils x11-xserver-utils python3-icalendar
            at-spi2-core python3-pyatspi
-           desktop-file-utils appstream groff-base man-db dpkg-dev file zsh lld)
+           desktop-file-utils appstream groff-base man-db dpkg-dev file zsh lld syncthing)
 
 pkgs=("${run_pkgs[@]}")
 [ "${1:-run}" = test ] && pkgs+=("${test_pkgs[@]}")
