@@ -255,28 +255,48 @@ void TakeOutsideItems(const std::string& text, TOutsideSummary& summary,
     ListFile->TakeOutside(text);
 }
 
+// The window's place is this computer's own (another computer's screen
+// differs): it is no change of either side's settings.
+struct TPlace {
+    int Left, Top, Width, Height;
+};
+
+TPlace PlaceOf(const TSettings& settings) {
+    return {settings.Left, settings.Top, settings.Width, settings.Height};
+}
+
+void SetPlace(TSettings& settings, const TPlace& place) {
+    settings.Left = place.Left;
+    settings.Top = place.Top;
+    settings.Width = place.Width;
+    settings.Height = place.Height;
+}
+
 void TakeOutsideSettings(const std::string& text, TOutsideSummary& summary) {
     summary.Settings = true;
-    TSettings outside;
+    TSettings outside, base;
     const bool readable = outside.ReadText(text) == TSettingsLoad::Applied;
-    if (readable && SettingsFile->Unchanged(SettingsContent())) {
-        // Another computer's screen differs: the window stays where it is.
-        const int left = Settings->Left, top = Settings->Top, width = Settings->Width,
-                  height = Settings->Height;
+    // Unchanged here since the last read or write, the place aside.
+    const TPlace here = PlaceOf(*Settings);
+    base.ReadText(SettingsFile->BaseText());
+    SetPlace(*Settings, PlaceOf(base));
+    const bool unchangedHere = SettingsContent() == SettingsFile->BaseText();
+    SetPlace(*Settings, here);
+    if (readable && unchangedHere) {
         Settings->ReadText(text);
-        Settings->Left = left;
-        Settings->Top = top;
-        Settings->Width = width;
-        Settings->Height = height;
+        SetPlace(*Settings, here);
         Settings->GetCustomColors(CustomColorTable);
         CurListIDsAsRead = Settings->CurListIDs;
-    } else {
-        summary.SettingsKeptHere = true;
-        const std::string keepAs = Settings->FileName() + ".bak";
-        std::string error;
-        if (!WriteFileAtomic(keepAs, text, &error))
-            std::fprintf(stderr, "Tickwell: cannot write %s: %s\n", keepAs.c_str(), error.c_str());
+        // Nothing to write back: writing this place would bring the other
+        // computer's back, and so on without end.
+        SettingsFile->TakeOutside(text, SettingsContent());
+        return;
     }
+    summary.SettingsKeptHere = true;
+    const std::string keepAs = Settings->FileName() + ".bak";
+    std::string error;
+    if (!WriteFileAtomic(keepAs, text, &error))
+        std::fprintf(stderr, "Tickwell: cannot write %s: %s\n", keepAs.c_str(), error.c_str());
     SettingsFile->TakeOutside(text);
 }
 

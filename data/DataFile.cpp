@@ -94,8 +94,10 @@ TDataFile::TDisk TDataFile::CheckDisk(std::string* text) {
     return TDisk::Changed;
 }
 
-void TDataFile::TakeOutside(std::string_view text) {
+void TDataFile::TakeOutside(std::string_view text, std::string_view held) {
     TakeBaseline(text);
+    if (!held.empty())
+        FBaseline = Hash(held);
     FStamp = FPendingStamp;
 }
 

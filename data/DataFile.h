@@ -64,7 +64,9 @@ public:
     TDisk CheckDisk(std::string* text);
     // The changed text CheckDisk gave is merged: it is the new baseline. Until
     // this is called, CheckDisk finds the change again.
-    void TakeOutside(std::string_view text);
+    // `held`, when given, is what the program holds after taking it (the
+    // settings keep this computer's window place): no change to write back.
+    void TakeOutside(std::string_view text, std::string_view held = {});
     // Save found the disk changed by another writer just before writing.
     bool ChangedOutside() const { return FChangedOutside; }
     bool HasBaseline() const { return FHaveBaseline; }

@@ -1,0 +1,73 @@
+// Another computer's settings.cfg brought in by a sync tool: taken when
+// nothing changed here, the window's place staying this computer's, with
+// nothing written back; kept aside when both changed.
+
+#include "common/Common.h"
+#include "tests/support/GlobalData.h"
+
+#include <QFile>
+#include <QTest>
+
+#include <cstdio>
+
+namespace {
+
+QByteArray Bytes(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(none)");
+}
+
+// What a sync tool does: the other version written beside and renamed over.
+void BringIn(const QString& path, const QByteArray& text) {
+    QFile file(path + ".sync");
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    QVERIFY(std::rename((path + ".sync").toLocal8Bit().constData(),
+                        path.toLocal8Bit().constData()) == 0);
+}
+
+} // namespace
+
+class TestCommonOutside : public QObject {
+    Q_OBJECT
+private slots:
+    void anotherComputersSettingsAreTakenWithoutItsPlaceAndNotWrittenBack() {
+        TGlobalData data;
+        const QString path = QString::fromStdString(DataDir + "settings.cfg");
+        Settings->Left = 10;
+        data.Restart(); // the file on the disk, as read at a start
+        QCOMPARE(Settings->Left, 10);
+
+        // The other computer: its own place, and another item spacing.
+        QByteArray theirs = Bytes(path);
+        theirs.replace("Left = 10", "Left = 700");
+        theirs.replace("ItemSpacing = 8", "ItemSpacing = 12");
+        QVERIFY(theirs.contains("ItemSpacing = 12"));
+        BringIn(path, theirs);
+        QCOMPARE(TakeOutsideChanges(), TOutsideCheck::Taken);
+        QCOMPARE(Settings->ItemSpacing, 12);
+        QCOMPARE(Settings->Left, 10);
+        // Writing this computer's place back would bring the other's back in
+        // turn, without end: the file stays as it came.
+        QVERIFY(SaveChangedDataFiles());
+        QCOMPARE(Bytes(path), theirs);
+        QCOMPARE(TakeOutsideChanges(), TOutsideCheck::None);
+
+        // Changed here and there: this computer's stay, theirs is kept aside.
+        Settings->LineSpacing = 5;
+        QByteArray again = theirs;
+        again.replace("ItemSpacing = 12", "ItemSpacing = 14");
+        BringIn(path, again);
+        QCOMPARE(TakeOutsideChanges(), TOutsideCheck::Taken);
+        QCOMPARE(Settings->ItemSpacing, 12);
+        QCOMPARE(Settings->LineSpacing, 5);
+        QCOMPARE(Bytes(path + ".bak"), again);
+        QVERIFY(SaveChangedDataFiles());
+        QVERIFY(Bytes(path).contains("LineSpacing = 5"));
+        QVERIFY(Bytes(path).contains("Left = 10"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommonOutside)
+#include "Test_Common_Outside.moc"
