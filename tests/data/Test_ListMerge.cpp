@@ -48,6 +48,12 @@ std::vector<std::string> Titles(const TToDoList& list) {
     return Titles(items);
 }
 
+// Takes a merge into `local`; the versions that lost go with it.
+void Take(TToDoList& local, TToDoList& remote, const TItemMerge& merge) {
+    for (TToDoItem* lost : TakeItemMerge(local, remote, merge))
+        delete lost;
+}
+
 struct TCase {
     const char* Name;
     std::vector<TShort> Base, Local, Remote;
@@ -206,7 +212,7 @@ TEST(ListMerge, BothComputersEndWithTheSameListAfterAddingAtOnce) {
     auto merged = [&](TToDoList& local, TToDoList& remote) {
         TToDoList base;
         base.Add(Item().Id(0).Uid("start").Title("Start").New());
-        TakeItemMerge(local, remote, MergeItems(base, local, remote));
+        Take(local, remote, MergeItems(base, local, remote));
         std::vector<std::string> lines;
         for (int i = 0; i < local.Count(); ++i)
             lines.push_back(std::to_string(local.ItemAt(i)->ID) + " " + local.ItemAt(i)->Title);
@@ -228,8 +234,8 @@ TEST(ListMerge, BothComputersEndWithTheSameListAfterAddingAtOnce) {
     two.ItemAt(0)->Title = one2.ItemAt(0)->Title = "X two";
     for (TToDoList* list : {&one, &two, &one2, &two2})
         list->ItemAt(0)->Edited = 5;
-    TakeItemMerge(one, two, MergeItems(base, one, two));
-    TakeItemMerge(one2, two2, MergeItems(base, one2, two2));
+    Take(one, two, MergeItems(base, one, two));
+    Take(one2, two2, MergeItems(base, one2, two2));
     EXPECT_EQ(one.ItemAt(0)->Title, one2.ItemAt(0)->Title);
 }
 
@@ -258,7 +264,7 @@ TEST(ListMerge, CategoryAddedElsewhereWithATakenIDMovesWithItsItems) {
     local.Add(Item().Id(0).Uid("w").Title("Report").Category(1).New());
     remote.Add(Item().Id(1).Uid("g").Title("Dig").Category(1).New());
     RenameCategories(remote, categories.RemoteIDs);
-    TakeItemMerge(local, remote, MergeItems(base, local, remote));
+    Take(local, remote, MergeItems(base, local, remote));
     ASSERT_EQ(local.Count(), 2);
     EXPECT_EQ(local.ItemAt(0)->CategoryID, 1);
     EXPECT_EQ(local.ItemAt(1)->CategoryID, garden->ID);
