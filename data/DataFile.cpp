@@ -67,6 +67,13 @@ TDataFile::TStamp TDataFile::StampOf(const std::string& path) {
     return stamp;
 }
 
+bool TDataFile::HoldsKnown(const std::string& path) const {
+    if (!FStampTaken || !FHaveBaseline || StampOf(path) == FStamp)
+        return true;
+    TReadResult read = ReadTextFile(path);
+    return read.Status == TReadStatus::Read && Hash(read.Text) == FBaseline;
+}
+
 void TDataFile::NoteDisk() {
     FStamp = StampNow();
     FStampTaken = true;
@@ -149,30 +156,18 @@ bool TDataFile::Save(std::string_view content, TSaveWhen when, const TRemake& re
     }
     if (WillKeep() && !KeepPartlyReadFile())
         return false;
-    // What another writer put there since must be merged first, not lost.
+    // What another writer put there since must be merged first, not lost:
+    // looked at before the work of writing, and at the swap itself.
     FChangedOutside = false;
-    if (FStampTaken && FHaveBaseline) {
-        const TStamp now = StampNow();
-        if (now.Exists && !(now == FStamp)) {
-            TReadResult read = ReadTextFile(FPath);
-            if (read.Status == TReadStatus::Read && Hash(read.Text) != FBaseline) {
-                FChangedOutside = true;
-                return false;
-            }
-        }
+    if (StampNow().Exists && !HoldsKnown(FPath)) {
+        FChangedOutside = true;
+        return false;
     }
     std::string remade;
     if (remake && remake(remade))
         content = remade;
     std::string error;
-    // The file we replace must be the one we know, also when another writer
-    // renamed theirs over it a moment ago.
-    auto stillOurs = [this](const std::string& replaced) {
-        if (!FStampTaken || !FHaveBaseline || StampOf(replaced) == FStamp)
-            return true;
-        TReadResult read = ReadTextFile(replaced);
-        return read.Status == TReadStatus::Read && Hash(read.Text) == FBaseline;
-    };
+    auto stillOurs = [this](const std::string& replaced) { return HoldsKnown(replaced); };
     bool outside = false;
     if (!WriteFileAtomic(FPath, content, stillOurs, &outside, &error)) {
         if (outside) {

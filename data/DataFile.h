@@ -115,6 +115,9 @@ private:
     };
     TStamp StampNow() const;
     static TStamp StampOf(const std::string& path);
+    // Whether the file at `path` is the one last read or written here (by
+    // its stamp, else by its content).
+    bool HoldsKnown(const std::string& path) const;
     TStamp FStamp, FPendingStamp;
     bool FStampTaken = false;
     bool FChangedOutside = false;
