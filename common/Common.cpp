@@ -240,16 +240,16 @@ void TakeOutsideItems(const std::string& text, TOutsideSummary& summary,
     RenameCategories(remote, remoteCategoryIDs);
     const std::string& baseText = ListFile->BaseTextFor(ListFile->OutsideMTime());
     summary.Items = true;
+    base.ParseText(baseText);
+    const TItemMerge merge = MergeItems(base, *ToDoList, remote);
+    summary.Added += merge.Added;
+    summary.Changed += merge.Changed;
+    summary.Removed += merge.Removed;
     if (ToDoList->FormatText() == baseText) {
         // Nothing changed here since the version the other side started
         // from: theirs as it is, in its order.
         TakeRecords(*ToDoList, remote);
     } else {
-        base.ParseText(baseText);
-        const TItemMerge merge = MergeItems(base, *ToDoList, remote);
-        summary.Added += merge.Added;
-        summary.Changed += merge.Changed;
-        summary.Removed += merge.Removed;
         KeepConflicts(TakeItemMerge(*ToDoList, remote, merge), summary);
     }
     ListFile->TakeOutside(text);

@@ -67,6 +67,27 @@ private slots:
         QVERIFY(Bytes(path).contains("LineSpacing = 5"));
         QVERIFY(Bytes(path).contains("Left = 10"));
     }
+
+    void anItemBroughtInWithNothingChangedHereIsTakenAndCounted() {
+        TGlobalData data;
+        const QString path = QString::fromStdString(DataDir + "list.cfg");
+        const QByteArray line = "<id>0</id><Ttl>Here</Ttl><categ>-1</categ><prio>50</prio>"
+                                "<prog>0</prog><crt>46000</crt><edt>46000</edt><hl>0</hl>"
+                                "<deadl>0</deadl><hasdead>0</hasdead><expa>1</expa>\r\n";
+        SaveAndFreeGlobals(false);
+        BringIn(path, line);
+        data.Reopen(); // a start with the file there
+        TakeDataBaselines();
+        QCOMPARE(ToDoList->Count(), 1);
+        TOutsideSummary told;
+        SetOutsideHooks({{}, [&told](const TOutsideSummary& summary) { told = summary; }});
+        BringIn(path, line + QByteArray(line).replace("<id>0", "<id>1").replace("Here", "There"));
+        QCOMPARE(TakeOutsideChanges(), TOutsideCheck::Taken);
+        SetOutsideHooks({});
+        QCOMPARE(ToDoList->Count(), 2);
+        QCOMPARE(told.Added, 1);
+        QCOMPARE(told.Removed, 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommonOutside)
