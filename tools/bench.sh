@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash tools/deps.sh test
-cmake -S . -B build-test -G Ninja -DTICKWELL_WERROR=ON -DTICKWELL_BENCH=ON >/dev/null
+cmake -S . -B build-test -G Ninja -DTICKWELL_WERROR=ON -DTICKWELL_BENCH=ON -DCMAKE_BUILD_TYPE=Release >/dev/null
 cmake --build build-test --target benchmarks
 args=()
 [ "${1:-}" = --smoke ] && args=(--benchmark_min_time=0.01)

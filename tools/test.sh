@@ -8,7 +8,7 @@ cd "$(dirname "$0")/.."
 bash tools/deps.sh test
 
 dir=build-test
-flags=(-DTICKWELL_WERROR=ON -DTICKWELL_BENCH=ON)
+flags=(-DTICKWELL_WERROR=ON -DTICKWELL_BENCH=ON -DCMAKE_BUILD_TYPE=Release)
 if [ "${1:-}" = --sanitize ]; then
   dir=build-asan
   flags=(-DTICKWELL_WERROR=ON -DTICKWELL_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
@@ -17,4 +17,6 @@ if [ "${1:-}" = --sanitize ]; then
 fi
 cmake -S . -B "$dir" -G Ninja "${flags[@]}" >/dev/null
 cmake --build "$dir"
-ctest --test-dir "$dir" --output-on-failure -j2 --timeout 300
+# The tests that start the program mostly wait for it: four at a time keep
+# two cores busy.
+ctest --test-dir "$dir" --output-on-failure -j4 --timeout 300

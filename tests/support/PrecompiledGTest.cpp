@@ -1,0 +1,1 @@
+// The host of the GoogleTest cases' precompiled header.
