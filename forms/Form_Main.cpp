@@ -186,6 +186,7 @@ TFrmMain::TFrmMain(QWidget* parent)
             BuildItemLines(*item, lines, TextContext());
     };
     PnlItems->OnMoveKey = [this](int index, int id, bool up) { MoveItem(index, id, up); };
+    PnlItems->OnDragMove = [this](int index, int id, int gap) { DropItem(index, id, gap); };
     PnlItems->OnMenuKey = [this](TItemsPanel*, int index, int id) { PopItemMenu(index, id); };
     PnlItems->setAccessibleName(QStringLiteral("To-do items"));
     PnlItems->lower();

@@ -184,6 +184,9 @@ public:
     // place up or down the current list, as one step of the history; the
     // order is kept like a sort's.
     void MoveItem(int index, int id, bool up);
+    // An item dragged to gap `gap` of the column (before the panel there).
+    void DropItem(int index, int id, int gap);
+    void MoveItemTo(int index, int id, int to, const QString& caption);
     // The menu of the current item, at its panel.
     void PopItemMenu(int index, int id);
     void SetItemProgress(int index, int id, int value);

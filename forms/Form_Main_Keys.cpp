@@ -19,8 +19,17 @@
 #include <utility>
 
 void TFrmMain::MoveItem(int index, int id, bool up) {
-    const int to = index + (up ? -1 : 1);
-    if (index < 0 || to < 0 || to >= CurList->Count() || CurList->ItemAt(index)->ID != id)
+    MoveItemTo(index, id, index + (up ? -1 : 1),
+               up ? QStringLiteral("Move Up") : QStringLiteral("Move Down"));
+}
+
+void TFrmMain::DropItem(int index, int id, int gap) {
+    MoveItemTo(index, id, gap > index ? gap - 1 : gap, QStringLiteral("Move"));
+}
+
+void TFrmMain::MoveItemTo(int index, int id, int to, const QString& caption) {
+    if (index < 0 || to < 0 || to >= CurList->Count() || to == index ||
+        CurList->ItemAt(index)->ID != id)
         return;
     // A found subset is no order to keep: the whole list comes back first.
     if (FFinding)
@@ -28,10 +37,13 @@ void TFrmMain::MoveItem(int index, int id, bool up) {
     std::vector<int> source(static_cast<size_t>(CurList->Count()));
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = static_cast<int>(i);
-    std::swap(source[static_cast<size_t>(index)], source[static_cast<size_t>(to)]);
+    // The item leaves its place and the ones between close up behind it.
+    if (to < index)
+        std::rotate(source.begin() + to, source.begin() + index, source.begin() + index + 1);
+    else
+        std::rotate(source.begin() + index, source.begin() + index + 1, source.begin() + to + 1);
     const int scrollTop = PnlItems->ScrollTop();
-    PermuteCurrentList(up ? QStringLiteral("Move Up") : QStringLiteral("Move Down"),
-                       std::move(source));
+    PermuteCurrentList(caption, std::move(source));
     PnlItems->SetScrollTop(scrollTop);
     PnlItems->SetCurrent(to);
     emit DataChanged(); // the current list is kept in the settings

@@ -3,6 +3,7 @@
 #include "widgets/Class_FontData.h"
 #include "widgets/Class_ItemsAccessible.h"
 
+#include <QApplication>
 #include <QCursor>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -56,6 +57,11 @@ TItemsPanel::TItemsPanel(QWidget* parent, ITextMeasure* measure)
         }
         FIndicatorShown = false;
         UpdateIndicatorStrip();
+    });
+    FDragScrollTimer.setInterval(40);
+    connect(&FDragScrollTimer, &QTimer::timeout, this, [this] {
+        if (FDragging)
+            DragTo(FDragPos);
     });
 }
 
@@ -203,6 +209,10 @@ void TItemsPanel::keyPressEvent(QKeyEvent* event) {
     const bool ctrl = mods == Qt::ControlModifier;
     const int key = event->key();
     event->accept();
+    if (FDragging && key == Qt::Key_Escape) {
+        EndDrag(false);
+        return;
+    }
     if (!panel) {
         event->ignore();
         QWidget::keyPressEvent(event);
@@ -516,6 +526,10 @@ void TItemsPanel::paintEvent(QPaintEvent* event) {
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(ItemRect(current).adjusted(0, 0, -1, -1));
     }
+    if (FDragging && FDropGap >= 0) {
+        // Where the dragged item will land: a line in the gap.
+        painter.fillRect(QRect(0, GapY(FDropGap) - 1, width(), 2), ColorFromTColor(FFocusColor));
+    }
     if (FIndicatorShown) {
         const TThumb thumb = Thumb();
         if (thumb.Height > 0) {
@@ -575,6 +589,12 @@ void TItemsPanel::mousePressEvent(QMouseEvent* event) {
     MakeCurrent(hit.Index, false);
     if (PanelAt(hit.Index) != panel)
         return;
+    if (event->button() == Qt::LeftButton && hit.Part == TPanelPart::None &&
+        pos.y() - FLayout.Top(hit.Index) < FLayout.TitleHeight(hit.Index)) {
+        FDragIndex = hit.Index;
+        FDragID = panel->ItemID();
+        FDragStart = pos;
+    }
     switch (hit.Part) {
     case TPanelPart::ProgressBar:
     case TPanelPart::PriorityBar: {
@@ -611,6 +631,14 @@ void TItemsPanel::mouseMoveEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (FDragIndex >= 0 && (event->buttons() & Qt::LeftButton)) {
+        if (FDragging ||
+            (pos - FDragStart).manhattanLength() >= QApplication::startDragDistance()) {
+            DragTo(pos);
+            event->accept();
+            return;
+        }
+    }
     if (NearIndicator(pos))
         ShowIndicator();
     UpdateCursor(pos);
@@ -622,6 +650,8 @@ void TItemsPanel::mouseReleaseEvent(QMouseEvent* event) {
         FThumbGrab = -1;
         UpdateIndicatorStrip();
     }
+    if (event->button() == Qt::LeftButton)
+        EndDrag(true);
     QWidget::mouseReleaseEvent(event);
 }
 
@@ -702,4 +732,81 @@ void TItemsPanel::UpdateStyle() {
     FFontMeasure.SetFonts(FStyle.TitleFont, FStyle.LinesFont);
     // The line height is taken when painting: measuring here would load the
     // fonts before the window is even shown.
+}
+
+int TItemsPanel::GapAt(int y) {
+    const int count = Count();
+    if (count == 0)
+        return -1;
+    int index = FLayout.IndexAt(y);
+    if (index < 0) {
+        // Between two panels or past either end.
+        if (y < FLayout.Top(0))
+            return 0;
+        index = count - 1;
+        while (index > 0 && FLayout.Top(index) > y)
+            --index;
+        return index + 1;
+    }
+    const QRect rect = ItemRect(index);
+    return y < rect.top() + rect.height() / 2 ? index : index + 1;
+}
+
+int TItemsPanel::GapY(int gap) {
+    const int half = ItemSpacing() / 2;
+    if (gap < Count())
+        return ItemRect(gap).top() - half;
+    return ItemRect(Count() - 1).bottom() + 1 + half;
+}
+
+void TItemsPanel::DragTo(const QPoint& pos) {
+    if (!FDragging) {
+        // The item may have moved or gone since the press.
+        if (FDragIndex >= Count() || ItemID(FDragIndex) != FDragID) {
+            FDragIndex = -1;
+            return;
+        }
+        FDragging = true;
+        setCursor(Qt::ClosedHandCursor);
+        FHandCursor = false;
+    }
+    FDragPos = pos;
+    const int edge = std::max(8, height() / 10);
+    int scroll = 0;
+    if (pos.y() < edge)
+        scroll = edge - pos.y();
+    else if (pos.y() > height() - edge)
+        scroll = height() - edge - pos.y();
+    if (scroll != 0) {
+        ScrollBy(std::clamp(scroll, -40, 40));
+        if (!FDragScrollTimer.isActive())
+            FDragScrollTimer.start();
+    } else {
+        FDragScrollTimer.stop();
+    }
+    const int gap = GapAt(std::clamp(pos.y(), 0, std::max(0, height() - 1)));
+    if (gap != FDropGap) {
+        FDropGap = gap;
+        update();
+    }
+}
+
+void TItemsPanel::EndDrag(bool drop) {
+    const bool dragging = FDragging;
+    const int index = FDragIndex;
+    const int id = FDragID;
+    const int gap = FDropGap;
+    FDragIndex = -1;
+    FDragging = false;
+    FDropGap = -1;
+    FDragScrollTimer.stop();
+    if (!dragging)
+        return;
+    unsetCursor();
+    update();
+    if (!drop || gap < 0 || gap == index || gap == index + 1 || index >= Count() ||
+        ItemID(index) != id || !OnDragMove)
+        return;
+    const auto handler = OnDragMove;
+    handler(index, id, gap);
 }

@@ -118,6 +118,9 @@ public:
     // and the item menu (the menu key, Shift+F10).
     std::function<void(int Index, int ID, bool up)> OnMoveKey;
     TItemsPanelEvent OnMenuKey;
+    // An item dragged by its title was dropped in gap `To` (0..Count: the
+    // gap before panel `To`), not its own place.
+    std::function<void(int Index, int ID, int To)> OnDragMove;
     // The current item moved (keys, a press, a change of the list).
     std::function<void(int Index)> OnCurrentChange;
 
@@ -141,6 +144,9 @@ public:
     // dragged. No thumb while all is in view.
     bool IndicatorShown() const { return FIndicatorShown; }
     TThumb Thumb();
+
+    // While an item is dragged: the gap it would land in, else -1.
+    int DropGap() const { return FDragging ? FDropGap : -1; }
 
 protected:
     bool event(QEvent* event) override;
@@ -178,6 +184,20 @@ private:
     void ShowIndicator();
     void UpdateIndicatorStrip();
     bool NearIndicator(const QPoint& pos) const;
+
+    // Dragging by the title: armed by a press on a title, started after the
+    // desktop's drag distance, ended by the release or Esc.
+    void DragTo(const QPoint& pos);
+    void EndDrag(bool drop);
+    int GapAt(int y);
+    int GapY(int gap);
+    int FDragIndex = -1;
+    int FDragID = 0;
+    QPoint FDragStart;
+    QPoint FDragPos;
+    bool FDragging = false;
+    int FDropGap = -1;
+    QTimer FDragScrollTimer; // scrolls while the pointer rests near an edge
 
     QTimer FIndicatorTimer;
     bool FIndicatorShown = false;

@@ -278,6 +278,47 @@ private slots:
         QCOMPARE(PanelIDs(*form), (QList<int>{1, 0, 2, 3}));
     }
 
+    void draggingATitleMovesTheItem() {
+        Fill(5);
+        auto form = Make();
+        TItemsPanel* column = form->PnlItems;
+        const int far = QApplication::startDragDistance() + 2;
+        auto titleOf = [&](int index) { return column->ItemRect(index).topLeft() + QPoint(30, 4); };
+        auto drag = [&](int from, QPoint to, bool escape) {
+            const QPoint start = titleOf(from);
+            QTest::mousePress(column, Qt::LeftButton, Qt::NoModifier, start);
+            QTest::mouseMove(column, start + QPoint(0, far));
+            QTest::mouseMove(column, to);
+            const int gap = column->DropGap();
+            if (escape)
+                QTest::keyClick(column, Qt::Key_Escape);
+            QTest::mouseRelease(column, Qt::LeftButton, Qt::NoModifier, to);
+            return gap;
+        };
+        // Down into the lower half of item 3: it lands after it.
+        const QRect third = column->ItemRect(3);
+        QCOMPARE(drag(0, QPoint(30, third.bottom() - 2), false), 4);
+        QCOMPARE(ListIDs(*form->CurList), (QList<int>{1, 2, 3, 0, 4}));
+        QCOMPARE(PanelIDs(*form), (QList<int>{1, 2, 3, 0, 4}));
+        QCOMPARE(column->Current(), 3);
+        QCOMPARE(form->UndoStack->undoText(), QStringLiteral("Move"));
+        // Up into the upper half of the first item: it lands first.
+        QCOMPARE(drag(2, titleOf(0), false), 0);
+        QCOMPARE(ListIDs(*form->CurList), (QList<int>{3, 1, 2, 0, 4}));
+        QCOMPARE(column->DropGap(), -1);
+        // Esc cancels; a click without movement moves nothing.
+        drag(1, titleOf(3), true);
+        QTest::mouseClick(column, Qt::LeftButton, Qt::NoModifier, titleOf(2));
+        QCOMPARE(ListIDs(*form->CurList), (QList<int>{3, 1, 2, 0, 4}));
+        QCOMPARE(column->Current(), 2);
+        form->UndoStack->undo();
+        form->UndoStack->undo();
+        QCOMPARE(ListIDs(*form->CurList), (QList<int>{0, 1, 2, 3, 4}));
+        form->UndoStack->redo();
+        form.reset();
+        QCOMPARE(Settings->CurListIDs, (std::vector<std::string>{"1", "2", "3", "0", "4"}));
+    }
+
     void findShowsMatchesIgnoringCaseAndAccents() {
         Category().Id(1).Name("Küche").AddTo(*CategoryList);
         AddItem(0, "Café order");
