@@ -31,9 +31,22 @@ void TFrmMain::MoveItemTo(int index, int id, int to, const QString& caption) {
     if (index < 0 || to < 0 || to >= CurList->Count() || to == index ||
         CurList->ItemAt(index)->ID != id)
         return;
-    // A found subset is no order to keep: the whole list comes back first.
-    if (FFinding)
-        return;
+    if (FFinding) {
+        // A found subset is no order to keep: the whole list comes back
+        // first, and the item takes the place of the found item it passed.
+        const auto whole = [this](int i) {
+            return static_cast<int>(
+                std::find(FFindBase.begin(), FFindBase.end(), CurList->ItemAt(i)) -
+                FFindBase.begin());
+        };
+        const int from = whole(index);
+        const int target = whole(to);
+        EndFind();
+        if (from >= CurList->Count() || target >= CurList->Count())
+            return;
+        index = from;
+        to = target;
+    }
     std::vector<int> source(static_cast<size_t>(CurList->Count()));
     for (size_t i = 0; i < source.size(); ++i)
         source[i] = static_cast<int>(i);
@@ -90,10 +103,10 @@ void TFrmMain::PopItemMenu(int index, int id) {
     PopItem->addSeparator();
     entry(PopItem, QStringLiteral("Move up"), [this, id](int i) {
         MoveItem(i, id, true);
-    })->setEnabled(index > 0 && !FFinding);
+    })->setEnabled(index > 0);
     entry(PopItem, QStringLiteral("Move down"), [this, id](int i) {
         MoveItem(i, id, false);
-    })->setEnabled(index + 1 < CurList->Count() && !FFinding);
+    })->setEnabled(index + 1 < CurList->Count());
     const QRect panel = PnlItems->ItemRect(index);
     const QPoint at(panel.left() + 20, std::clamp(panel.top() + PnlItems->TitleHeight(index), 0,
                                                   std::max(0, PnlItems->height() - 1)));

@@ -82,7 +82,13 @@ TItemPlace TFrmMain::PlaceOf(TToDoItem* item) const {
     if (place.Stored < 0)
         return place;
     place.Fields = std::make_shared<const TToDoItem>(*item);
-    place.Current = CurList->IndexOf(item);
+    // Undo and redo end a find first: places are in the whole current list.
+    if (FFinding) {
+        const auto found = std::find(FFindBase.begin(), FFindBase.end(), item);
+        place.Current = found != FFindBase.end() ? static_cast<int>(found - FFindBase.begin()) : -1;
+    } else {
+        place.Current = CurList->IndexOf(item);
+    }
     return place;
 }
 

@@ -17,13 +17,16 @@ TItemStep::~TItemStep() {
 }
 
 void TItemStep::undo() {
+    FMain.EndFind();
     FMain.ApplyItemPlace(FItem, FBefore);
     FDone = false;
 }
 
 void TItemStep::redo() {
-    if (!FDone)
+    if (!FDone) {
+        FMain.EndFind();
         FMain.ApplyItemPlace(FItem, FAfter);
+    }
     FDone = true;
 }
 
@@ -49,12 +52,15 @@ void TBarStep::Set(int value) {
 }
 
 void TBarStep::undo() {
+    FMain.EndFind();
     Set(FBefore);
 }
 
 void TBarStep::redo() {
-    if (!FFirst)
+    if (!FFirst) {
+        FMain.EndFind();
         Set(FAfter);
+    }
     FFirst = false;
 }
 
@@ -63,12 +69,14 @@ TPermuteStep::TPermuteStep(TFrmMain& main, const QString& text, std::vector<TToD
     : QUndoCommand(text), FMain(main), FRecords(std::move(records)), FSource(std::move(source)) {}
 
 void TPermuteStep::undo() {
+    FMain.EndFind();
     PermuteItems(FRecords, InversePermutation(FSource));
     FMain.RefreshList();
 }
 
 void TPermuteStep::redo() {
     if (!FFirst) {
+        FMain.EndFind();
         PermuteItems(FRecords, FSource);
         FMain.RefreshList();
     }
@@ -177,13 +185,16 @@ void TShapeStep::Apply(bool after) {
 }
 
 void TShapeStep::undo() {
+    FMain.EndFind();
     Apply(false);
     FDone = false;
 }
 
 void TShapeStep::redo() {
-    if (!FFirst)
+    if (!FFirst) {
+        FMain.EndFind();
         Apply(true);
+    }
     FFirst = false;
     FDone = true;
 }

@@ -4,7 +4,8 @@
 // or categories is one step that can be undone and redone. A step is pushed
 // once its change is made (its first redo does nothing) and keeps the very
 // item objects it touched, so an undone delete brings back the same item with
-// its identifier, place and every field.
+// its identifier, place and every field. Undo and redo end a find first, so
+// that a step meets the whole current list it was taken on.
 
 #include "data/Class_CategoryList.h"
 #include "data/Class_ToDoList.h"

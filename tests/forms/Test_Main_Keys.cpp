@@ -386,6 +386,44 @@ private slots:
         QCOMPARE(form->CurList->Count(), 39);
     }
 
+    void movingAndUndoWhileFindingWorkOnTheWholeList() {
+        Fill(6);
+        ToDoList->ItemAt(1)->Title = "Key 1";
+        ToDoList->ItemAt(4)->Title = "Key 4";
+        auto form = Make();
+        auto find = [&](const char* text) {
+            form->StartFind();
+            form->EdtFind->setText(QString::fromLatin1(text));
+            form->PnlItems->setFocus();
+        };
+        // Items 1 and 4 found: moving 4 up passes 1 in the whole list.
+        find("key");
+        QCOMPARE(PanelIDs(*form), (QList<int>{1, 4}));
+        form->PnlItems->SetCurrent(1);
+        Key(*form, Qt::Key_Up, Qt::ControlModifier);
+        QVERIFY(!form->Finding());
+        QCOMPARE(ListIDs(*form->CurList), (QList<int>{0, 4, 1, 2, 3, 5}));
+        QCOMPARE(form->PnlItems->ItemID(form->PnlItems->Current()), 4);
+        // A delete while finding, undone: back in its place in the whole list.
+        find("key 1");
+        OnModal([](QWidget* box) {
+            QTest::mouseClick(qobject_cast<TFrmMsg*>(box)->Controls().Btn1, Qt::LeftButton);
+        });
+        form->DeleteItem(0, 1);
+        QVERIFY(form->Finding());
+        form->UndoStack->undo();
+        QVERIFY(!form->Finding());
+        QCOMPARE(ListIDs(*form->CurList), (QList<int>{0, 4, 1, 2, 3, 5}));
+        QCOMPARE(PanelIDs(*form), (QList<int>{0, 4, 1, 2, 3, 5}));
+        // An edit while finding, undone, leaves the item where it is.
+        find("item 5");
+        form->PnlItems->SetCurrent(0);
+        Key(*form, Qt::Key_Plus);
+        form->UndoStack->undo();
+        QCOMPARE(ListIDs(*form->CurList), (QList<int>{0, 4, 1, 2, 3, 5}));
+        QCOMPARE(form->CurList->ItemAt(5)->Progress, 40);
+    }
+
     void foldingDropsCaseAndAccents() {
         QCOMPARE(FoldForFind(QStringLiteral("Élan VITAL ﬁn")), QStringLiteral("elan vital fin"));
         QCOMPARE(FoldForFind(QStringLiteral("Crème BRÛLÉE")), QStringLiteral("creme brulee"));
