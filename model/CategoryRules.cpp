@@ -61,6 +61,9 @@ int DeleteCategoryAt(TCategoryList& categories, int position, TToDoList& items) 
     // taken over by whichever category later gets that identifier.
     if (parent != -1 && !categories.FindCategory(parent))
         parent = -1;
+    for (int i = 0; i < categories.Count(); ++i)
+        if (categories.CategoryAt(i)->ParentID == id)
+            categories.CategoryAt(i)->ParentID = parent;
     int moved = 0;
     for (int i = 0; i < items.Count(); ++i) {
         TToDoItem* item = items.ItemAt(i);
@@ -73,16 +76,50 @@ int DeleteCategoryAt(TCategoryList& categories, int position, TToDoList& items) 
 }
 
 TCategoryIdSet ApplyShownStates(TCategoryList& categories, const std::vector<bool>& checked) {
-    TCategoryIdSet shownAgain;
+    // Shown again is what a hidden parent hid before, too.
+    std::vector<bool> before;
+    for (int i = 0; i < categories.Count(); ++i)
+        before.push_back(IsCategoryShownWithParents(categories, i));
     const int count = std::min(categories.Count(), static_cast<int>(checked.size()));
-    for (int i = 0; i < count; ++i) {
-        TCategoryItem* category = categories.CategoryAt(i);
-        const bool shown = checked[static_cast<size_t>(i)];
-        if (!category->Shown && shown)
-            shownAgain.insert(category->ID);
-        category->Shown = shown;
-    }
+    for (int i = 0; i < count; ++i)
+        categories.CategoryAt(i)->Shown = checked[static_cast<size_t>(i)];
+    TCategoryIdSet shownAgain;
+    for (int i = 0; i < categories.Count(); ++i)
+        if (!before[static_cast<size_t>(i)] && IsCategoryShownWithParents(categories, i))
+            shownAgain.insert(categories.CategoryAt(i)->ID);
     return shownAgain;
+}
+
+int CategoryTreeParent(const TCategoryList& categories, int position) {
+    const int parentID = categories.CategoryAt(position)->ParentID;
+    const int parent = parentID == -1 ? -1 : categories.IndexOfID(parentID);
+    // A category on a loop of parents is put at the top, which breaks the loop.
+    std::vector<int> passed{position};
+    for (int p = parent; p >= 0;) {
+        if (std::find(passed.begin(), passed.end(), p) != passed.end())
+            return p == position ? -1 : parent;
+        passed.push_back(p);
+        const int up = categories.CategoryAt(p)->ParentID;
+        p = up == -1 ? -1 : categories.IndexOfID(up);
+    }
+    return parent;
+}
+
+bool MoveCategoryAt(TCategoryList& categories, int position, int parentID) {
+    TCategoryItem* category = categories.CategoryAt(position);
+    if (parentID != -1) {
+        const int parent = categories.IndexOfID(parentID);
+        if (parent < 0)
+            return false;
+        // Not under itself nor under one of its own sub-categories, as the tree shows them.
+        for (int p = parent; p >= 0; p = CategoryTreeParent(categories, p))
+            if (p == position)
+                return false;
+    }
+    if (category->ParentID == parentID)
+        return false;
+    category->ParentID = parentID;
+    return true;
 }
 
 bool UpdateCurListForCategories(TToDoList& cur, const TToDoList& all,
