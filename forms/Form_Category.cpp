@@ -371,10 +371,11 @@ bool CheckCategoryName(const std::string& text, const std::vector<std::string>& 
 }
 
 void ShowCategoryDialog(TCategoryIdSet& shownAgain) {
+    const TCategoryIdSet shownAtOpen = ShownCategoryIDs(*CategoryList);
     TFrmCategory dialog;
     dialog.LoadCategories();
     // Closed with the button, Enter, Esc or the close box: the same.
     dialog.exec();
-    shownAgain = ApplyShownStates(*CategoryList, dialog.CheckedEntries());
+    shownAgain = ApplyShownStates(*CategoryList, dialog.CheckedEntries(), shownAtOpen);
     Settings->ShowUncateged = dialog.Controls().ChkShowUncateged->isChecked();
 }

@@ -2,6 +2,7 @@
 #include "model/MessageFormat.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 TCategoryNameProblem FindCategoryNameProblem(const std::string& text,
                                              const std::vector<std::string>& names,
@@ -75,18 +76,27 @@ int DeleteCategoryAt(TCategoryList& categories, int position, TToDoList& items) 
     return moved;
 }
 
-TCategoryIdSet ApplyShownStates(TCategoryList& categories, const std::vector<bool>& checked) {
-    // Shown again is what a hidden parent hid before, too.
-    std::vector<bool> before;
+TCategoryIdSet ShownCategoryIDs(const TCategoryList& categories) {
+    TCategoryIdSet shown;
     for (int i = 0; i < categories.Count(); ++i)
-        before.push_back(IsCategoryShownWithParents(categories, i));
+        if (IsCategoryShownWithParents(categories, i))
+            shown.insert(categories.CategoryAt(i)->ID);
+    return shown;
+}
+
+TCategoryIdSet ApplyShownStates(TCategoryList& categories, const std::vector<bool>& checked) {
+    return ApplyShownStates(categories, checked, ShownCategoryIDs(categories));
+}
+
+TCategoryIdSet ApplyShownStates(TCategoryList& categories, const std::vector<bool>& checked,
+                                const TCategoryIdSet& shownBefore) {
     const int count = std::min(categories.Count(), static_cast<int>(checked.size()));
     for (int i = 0; i < count; ++i)
         categories.CategoryAt(i)->Shown = checked[static_cast<size_t>(i)];
     TCategoryIdSet shownAgain;
-    for (int i = 0; i < categories.Count(); ++i)
-        if (!before[static_cast<size_t>(i)] && IsCategoryShownWithParents(categories, i))
-            shownAgain.insert(categories.CategoryAt(i)->ID);
+    for (int id : ShownCategoryIDs(categories))
+        if (!shownBefore.count(id))
+            shownAgain.insert(id);
     return shownAgain;
 }
 
@@ -134,8 +144,16 @@ bool UpdateCurListForCategories(TToDoList& cur, const TToDoList& all,
     std::vector<TRecord*> after;
     after.reserve(before.size());
     std::unordered_set<const TRecord*> held;
+    // One walk up the parents for each category, not for each item.
+    std::unordered_map<int, bool> shownCategory;
     for (TRecord* record : before) {
-        if (IsItemCategoryShown(*static_cast<TToDoItem*>(record), settings, categories)) {
+        const auto& item = *static_cast<TToDoItem*>(record);
+        auto shown = shownCategory.find(item.CategoryID);
+        if (shown == shownCategory.end())
+            shown = shownCategory
+                        .emplace(item.CategoryID, IsItemCategoryShown(item, settings, categories))
+                        .first;
+        if (shown->second) {
             after.push_back(record);
             held.insert(record);
         }

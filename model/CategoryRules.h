@@ -40,10 +40,17 @@ std::string CategoryEntryText(const TCategoryList& categories, int position);
 // not exist. Returns how many items moved.
 int DeleteCategoryAt(TCategoryList& categories, int position, TToDoList& items);
 
+// The identifiers of the categories shown with all their parents.
+TCategoryIdSet ShownCategoryIDs(const TCategoryList& categories);
+
 // Sets each category's Shown from `checked` (row i is category i) and returns
-// the identifiers of those that were hidden, by themselves or by a parent, and
-// are now shown with all their parents.
+// the identifiers of those that are now shown with all their parents and were
+// not among `shownBefore` (by default: as the categories are when called). A
+// manager that moves categories passes what was shown when it opened, since a
+// move out from under a hidden parent shows a category as well.
 TCategoryIdSet ApplyShownStates(TCategoryList& categories, const std::vector<bool>& checked);
+TCategoryIdSet ApplyShownStates(TCategoryList& categories, const std::vector<bool>& checked,
+                                const TCategoryIdSet& shownBefore);
 
 // The position of the category under which the tree shows the one at
 // `position`, or -1 at the top: a missing parent puts it at the top, and so

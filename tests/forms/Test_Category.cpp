@@ -506,6 +506,15 @@ private slots:
         });
         QTest::mouseClick(window->SpdBtnCateg, Qt::LeftButton);
         QCOMPARE(CurIDs(*window), (std::vector<int>{4, 0, 3})); // Roses stays hidden by Garden
+
+        // Moved out from under hidden Garden, Roses shows its items.
+        OnModal([&](QWidget* d) {
+            ClickEntry(Manager(d), 2);
+            Manager(d)->MoveSelectedTo(-1);
+            PressKey(d, Qt::Key_Return);
+        });
+        QTest::mouseClick(window->SpdBtnCateg, Qt::LeftButton);
+        QCOMPARE(CurIDs(*window), (std::vector<int>{4, 0, 3, 2}));
     }
 
     void aSubCategoryIsAddedUnderTheSelectedOne() {

@@ -223,6 +223,14 @@ TEST(ShownStates, AParentShownAgainShowsAgainWhatItHid) {
     // Roses ticked under hidden Garden: still hidden, so not shown again.
     EXPECT_TRUE(ApplyShownStates(categories, {true, false, true, true}).empty());
     EXPECT_EQ(ApplyShownStates(categories, {true, true, true, true}), (TCategoryIdSet{1, 2}));
+
+    // Moved out from under a hidden parent while the manager was open.
+    categories.FindCategory(0)->Shown = false;
+    const TCategoryIdSet atOpen = ShownCategoryIDs(categories);
+    EXPECT_TRUE(atOpen.empty());
+    categories.FindCategory(1)->ParentID = -1;
+    EXPECT_EQ(ApplyShownStates(categories, {false, true, true, true}, atOpen),
+              (TCategoryIdSet{1, 2}));
 }
 
 TEST(CategoryTree, ParentsAsTheTreeShowsThemAndMovesThatKeepItATree) {
