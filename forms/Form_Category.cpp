@@ -276,8 +276,18 @@ void TFrmCategory::BtnDelClick() {
                     "category will not delete the items in that category.",
                     {CategoryList->CategoryAt(row)->Name}, false))
         return;
-    // Its entry goes before the category does, so no entry names a freed one.
-    delete EntryOf(row);
+    // Its entry goes before the category does, so no entry names a freed one;
+    // the entries below it move up first, keeping their marks.
+    QTreeWidgetItem* entry = EntryOf(row);
+    QTreeWidgetItem* up = entry->parent();
+    while (entry->childCount() > 0) {
+        QTreeWidgetItem* child = entry->takeChild(0);
+        if (up)
+            up->addChild(child);
+        else
+            FUi->BoxCateg->addTopLevelItem(child);
+    }
+    delete entry;
     DeleteCategoryAt(*CategoryList, row, *ToDoList);
     FillTree(-1);
 }

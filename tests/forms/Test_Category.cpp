@@ -295,6 +295,7 @@ private slots:
             Settle();
             ConfirmThroughButton(d, m->Controls().BtnDel, false, &declined);
             afterNo = Entries(m);
+            m->EntryOf(2)->setCheckState(0, Qt::Unchecked); // Roses keeps it as it moves up
             ConfirmThroughButton(d, m->Controls().BtnDel, true, &question);
             afterGarden = Entries(m);
             ClickEntry(m, 0);
@@ -317,6 +318,7 @@ private slots:
         QCOMPARE(alsoGarden->CategoryID, -1);
         QCOMPARE(CategoryList->Count(), 1);
         QCOMPARE(CategoryList->CategoryAt(0)->ParentID, -1);
+        QVERIFY(!CategoryList->CategoryAt(0)->Shown);
     }
 
     void deletingASubCategoryMovesItsItemsUp() {
