@@ -1,33 +1,99 @@
 #include "forms/Form_Category.h"
 #include "common/Common.h"
+#include "forms/CheckEntryDelegate.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Msg.h"
 #include "ui_Form_Category.h"
 
 #include <QCheckBox>
 #include <QCollator>
+#include <QDropEvent>
 #include <QLabel>
-#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QStyle>
-#include <QStyledItemDelegate>
+#include <QTreeWidgetItemIterator>
 
 #include <algorithm>
+#include <functional>
+#include <unordered_map>
 
 namespace {
 
-// Entries at least 18 pixels high, taller where the font needs it.
-class TEntryDelegate : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
-        QSize size = QStyledItemDelegate::sizeHint(option, index);
-        size.setHeight(std::max(size.height(), 18));
-        return size;
-    }
-};
+constexpr int RoleCategory = Qt::UserRole;    // the TCategoryItem*
+constexpr int RoleOwnMark = Qt::UserRole + 1; // its own check mark, whatever is shown
+constexpr int RoleShownMark = Qt::UserRole + 2;
+
+using TMarks = std::unordered_map<const TCategoryItem*, bool>;
+
+const TCategoryItem* CategoryOf(const QTreeWidgetItem* entry) {
+    return entry ? reinterpret_cast<const TCategoryItem*>(
+                       entry->data(0, RoleCategory).value<quintptr>())
+                 : nullptr;
+}
+
+bool OwnMark(const QTreeWidgetItem* entry) {
+    return entry->data(0, RoleOwnMark).toBool();
+}
+
+void ForEachEntry(QTreeWidget* tree, const std::function<void(QTreeWidgetItem*)>& visit) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+        visit(*it);
+}
+
+TMarks MarksOf(QTreeWidget* tree) {
+    TMarks marks;
+    ForEachEntry(tree,
+                 [&marks](QTreeWidgetItem* entry) { marks[CategoryOf(entry)] = OwnMark(entry); });
+    return marks;
+}
+
+// Sets the shown marks of `entry` and below; returns whether every own mark there is set.
+bool ShowMarks(QTreeWidgetItem* entry, bool hiddenAbove, const QBrush& hiddenText) {
+    const bool own = OwnMark(entry);
+    bool all = own;
+    for (int i = 0; i < entry->childCount(); ++i)
+        all = ShowMarks(entry->child(i), hiddenAbove || !own, hiddenText) && all;
+    const Qt::CheckState state = !own ? Qt::Unchecked : all ? Qt::Checked : Qt::PartiallyChecked;
+    entry->setData(0, RoleShownMark, static_cast<int>(state));
+    entry->setCheckState(0, state);
+    // A category hidden by a parent keeps its own mark, greyed.
+    entry->setForeground(0, hiddenAbove ? hiddenText : QBrush());
+    return all;
+}
 
 } // namespace
+
+void TCategoryTree::DropAt(QPoint at) {
+    const QList<QTreeWidgetItem*> selected = selectedItems();
+    if (selected.isEmpty())
+        return;
+    QTreeWidgetItem* target = itemAt(at);
+    QTreeWidgetItem* parent = nullptr;
+    if (target) {
+        // The middle of an entry takes the category under it, its edges beside it.
+        const QRect rect = visualItemRect(target);
+        const int edge = rect.height() / 4;
+        const bool between = at.y() < rect.top() + edge || at.y() > rect.bottom() - edge;
+        parent = between ? target->parent() : target;
+    }
+    emit Dropped(selected.first(), parent);
+}
+
+void TCategoryTree::dropEvent(QDropEvent* event) {
+    if (event->source() != this) {
+        event->ignore();
+        return;
+    }
+    // Not a move for the view: the dialog builds the tree again, and a move
+    // would have the view remove the dragged entry as well.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+    DropAt(event->position().toPoint());
+}
 
 TFrmCategory::TFrmCategory(QWidget* owner)
     : TActionModalForm(owner), FUi(std::make_unique<Ui::TFrmCategory>()) {
@@ -35,15 +101,28 @@ TFrmCategory::TFrmCategory(QWidget* owner)
     SetDesignSize(size());
 
     FUi->Image1->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(16, 16));
-    FUi->BoxCateg->setItemDelegate(new TEntryDelegate(FUi->BoxCateg));
+    TCategoryTree* tree = FUi->BoxCateg;
+    // Entries at least 18 pixels high, taller where the font needs it.
+    tree->setItemDelegate(new TCheckEntryDelegate(tree, 18));
+    tree->setDragEnabled(true);
+    tree->setAcceptDrops(true);
+    tree->setDropIndicatorShown(true);
+    tree->setDragDropMode(QAbstractItemView::DragDrop);
+    tree->setDefaultDropAction(Qt::CopyAction);
+    connect(tree, &QTreeWidget::itemChanged, this, &TFrmCategory::EntryChanged);
+    connect(tree, &TCategoryTree::Dropped, this, &TFrmCategory::EntryDropped);
+    FMoveMenu = new QMenu(FUi->BtnMove);
+    FUi->BtnMove->setMenu(FMoveMenu);
+    connect(FMoveMenu, &QMenu::aboutToShow, this, &TFrmCategory::FillMoveMenu);
     connect(FUi->BtnAdd, &QPushButton::clicked, this, &TFrmCategory::BtnAddClick);
+    connect(FUi->BtnAddSub, &QPushButton::clicked, this, &TFrmCategory::BtnAddSubClick);
     connect(FUi->BtnRen, &QPushButton::clicked, this, &TFrmCategory::BtnRenClick);
     connect(FUi->BtnDel, &QPushButton::clicked, this, &TFrmCategory::BtnDelClick);
     connect(FUi->BtnShowAll, &QPushButton::clicked, this, &TFrmCategory::BtnShowAllClick);
     connect(FUi->BtnHideAll, &QPushButton::clicked, this, &TFrmCategory::BtnHideAllClick);
     // Close, Enter and Esc all leave through the same door.
     connect(FUi->BitBtn1, &QPushButton::clicked, this, &QDialog::accept);
-    FUi->BoxCateg->setFocus();
+    tree->setFocus();
 }
 
 TFrmCategory::~TFrmCategory() = default;
@@ -55,56 +134,120 @@ Ui::TFrmCategory& TFrmCategory::Controls() const {
 void TFrmCategory::LoadCategories() {
     FUi->ChkShowUncateged->setChecked(Settings->ShowUncateged);
     FUi->BoxCateg->clear();
-    for (int i = 0; i < CategoryList->Count(); ++i)
-        AppendEntry(CategoryList->CategoryAt(i)->Shown);
-    UpdateEntryTexts();
+    FillTree(-1);
+}
+
+void TFrmCategory::FillTree(int select) {
+    TMarks marks = MarksOf(FUi->BoxCateg);
+    const bool loading = FUi->BoxCateg->topLevelItemCount() == 0;
+    FFilling = true;
+    FUi->BoxCateg->clear();
+    std::vector<QTreeWidgetItem*> entries;
+    for (int i = 0; i < CategoryList->Count(); ++i) {
+        const TCategoryItem* category = CategoryList->CategoryAt(i);
+        auto* entry = new QTreeWidgetItem;
+        entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable |
+                        Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled);
+        entry->setText(0, QString::fromStdString(category->Name));
+        entry->setData(0, RoleCategory, QVariant::fromValue(reinterpret_cast<quintptr>(category)));
+        // A category new since the last fill is checked: closing shows it.
+        const auto mark = marks.find(category);
+        entry->setData(0, RoleOwnMark,
+                       mark != marks.end() ? mark->second
+                       : loading           ? category->Shown
+                                           : true);
+        entries.push_back(entry);
+    }
+    for (int i = 0; i < CategoryList->Count(); ++i) {
+        const int parent = CategoryTreeParent(*CategoryList, i);
+        if (parent < 0)
+            FUi->BoxCateg->addTopLevelItem(entries[static_cast<size_t>(i)]);
+        else
+            entries[static_cast<size_t>(parent)]->addChild(entries[static_cast<size_t>(i)]);
+    }
+    FUi->BoxCateg->expandAll();
+    FFilling = false;
+    UpdateCheckMarks();
+    if (select >= 0 && select < CategoryList->Count()) {
+        FUi->BoxCateg->setCurrentItem(entries[static_cast<size_t>(select)]);
+        FUi->BoxCateg->scrollToItem(entries[static_cast<size_t>(select)]);
+    }
+}
+
+void TFrmCategory::UpdateCheckMarks() {
+    const bool filling = FFilling;
+    FFilling = true;
+    const QBrush hiddenText = palette().brush(QPalette::Disabled, QPalette::Text);
+    for (int i = 0; i < FUi->BoxCateg->topLevelItemCount(); ++i)
+        ShowMarks(FUi->BoxCateg->topLevelItem(i), false, hiddenText);
+    FFilling = filling;
+}
+
+void TFrmCategory::EntryChanged(QTreeWidgetItem* entry) {
+    if (FFilling)
+        return;
+    const auto before = static_cast<Qt::CheckState>(entry->data(0, RoleShownMark).toInt());
+    const Qt::CheckState now = entry->checkState(0);
+    if (now == before)
+        return; // the text, not the mark
+    // A click toggles the category's own mark; a partly checked box has it set.
+    const bool own = before == Qt::PartiallyChecked ? false : now != Qt::Unchecked;
+    const bool filling = FFilling;
+    FFilling = true;
+    entry->setData(0, RoleOwnMark, own);
+    FFilling = filling;
+    UpdateCheckMarks();
 }
 
 std::vector<bool> TFrmCategory::CheckedEntries() const {
-    std::vector<bool> checked;
-    checked.reserve(static_cast<size_t>(FUi->BoxCateg->count()));
-    for (int i = 0; i < FUi->BoxCateg->count(); ++i)
-        checked.push_back(FUi->BoxCateg->item(i)->checkState() == Qt::Checked);
+    std::vector<bool> checked(static_cast<size_t>(CategoryList->Count()), false);
+    ForEachEntry(FUi->BoxCateg, [&checked](QTreeWidgetItem* entry) {
+        const int position = CategoryList->IndexOf(CategoryOf(entry));
+        if (position >= 0)
+            checked[static_cast<size_t>(position)] = OwnMark(entry);
+    });
     return checked;
 }
 
-QListWidgetItem* TFrmCategory::AppendEntry(bool checked) {
-    auto* entry = new QListWidgetItem(FUi->BoxCateg);
-    entry->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
-    entry->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-    return entry;
-}
-
-void TFrmCategory::UpdateEntryTexts() {
-    const int count = std::min(FUi->BoxCateg->count(), CategoryList->Count());
-    for (int i = 0; i < count; ++i)
-        FUi->BoxCateg->item(i)->setText(
-            QString::fromStdString(CategoryEntryText(*CategoryList, i)));
+QTreeWidgetItem* TFrmCategory::EntryOf(int position) const {
+    if (position < 0 || position >= CategoryList->Count())
+        return nullptr;
+    const TCategoryItem* category = CategoryList->CategoryAt(position);
+    for (QTreeWidgetItemIterator it(FUi->BoxCateg); *it; ++it)
+        if (CategoryOf(*it) == category)
+            return *it;
+    return nullptr;
 }
 
 int TFrmCategory::SelectedRow() const {
-    const QList<QListWidgetItem*> selected = FUi->BoxCateg->selectedItems();
-    const int row = selected.isEmpty() ? -1 : FUi->BoxCateg->row(selected.first());
-    return row < CategoryList->Count() ? row : -1;
+    const QList<QTreeWidgetItem*> selected = FUi->BoxCateg->selectedItems();
+    return selected.isEmpty() ? -1 : CategoryList->IndexOf(CategoryOf(selected.first()));
 }
 
-void TFrmCategory::BtnAddClick() {
+void TFrmCategory::AddCategory(int parentID, const std::string& caption) {
     std::vector<std::string> names;
     CategoryList->ListNames(names);
     std::string text;
-    if (!ShowInputDialog("Add a category", "Enter a name for the new category", text,
-                         CheckCategoryName, &names))
+    if (!ShowInputDialog(caption, "Enter a name for the new category", text, CheckCategoryName,
+                         &names))
         return;
     auto* category = new TCategoryItem;
     category->Name = text;
-    category->ParentID = -1;
+    category->ParentID = parentID;
     category->ID = NewCategoryID(*CategoryList, *ToDoList);
     category->Shown = false; // the checked entry shows it when the dialog closes
     CategoryList->Add(category);
-    QListWidgetItem* entry = AppendEntry(true);
-    entry->setText(
-        QString::fromStdString(CategoryEntryText(*CategoryList, FUi->BoxCateg->row(entry))));
-    FUi->BoxCateg->scrollToItem(entry);
+    FillTree(CategoryList->Count() - 1);
+}
+
+void TFrmCategory::BtnAddClick() {
+    AddCategory(-1, "Add a category");
+}
+
+void TFrmCategory::BtnAddSubClick() {
+    const int row = SelectedRow();
+    if (row >= 0)
+        AddCategory(CategoryList->CategoryAt(row)->ID, "Add a sub-category");
 }
 
 void TFrmCategory::BtnRenClick() {
@@ -121,7 +264,8 @@ void TFrmCategory::BtnRenClick() {
                          CheckCategoryName, &names))
         return;
     category->Name = text;
-    UpdateEntryTexts();
+    if (QTreeWidgetItem* entry = EntryOf(row))
+        entry->setText(0, QString::fromStdString(text));
 }
 
 void TFrmCategory::BtnDelClick() {
@@ -132,14 +276,64 @@ void TFrmCategory::BtnDelClick() {
                     "category will not delete the items in that category.",
                     {CategoryList->CategoryAt(row)->Name}, false))
         return;
+    // Its entry goes before the category does, so no entry names a freed one;
+    // the entries below it move up first, keeping their marks.
+    QTreeWidgetItem* entry = EntryOf(row);
+    QTreeWidgetItem* up = entry->parent();
+    while (entry->childCount() > 0) {
+        QTreeWidgetItem* child = entry->takeChild(0);
+        if (up)
+            up->addChild(child);
+        else
+            FUi->BoxCateg->addTopLevelItem(child);
+    }
+    delete entry;
     DeleteCategoryAt(*CategoryList, row, *ToDoList);
-    delete FUi->BoxCateg->takeItem(row);
-    UpdateEntryTexts();
+    FillTree(-1);
+}
+
+void TFrmCategory::FillMoveMenu() {
+    FMoveMenu->clear();
+    const int row = SelectedRow();
+    if (row < 0)
+        return;
+    const auto addTarget = [this, row](const QString& text, int parentID) {
+        QAction* action = FMoveMenu->addAction(text);
+        action->setEnabled(CategoryList->CategoryAt(row)->ParentID != parentID);
+        connect(action, &QAction::triggered, this, [this, parentID] { MoveSelectedTo(parentID); });
+    };
+    addTarget("Top level", -1);
+    FMoveMenu->addSeparator();
+    for (int i = 0; i < CategoryList->Count(); ++i) {
+        // Not itself, nor anything below it.
+        bool below = false;
+        for (int p = i; p >= 0 && !below; p = CategoryTreeParent(*CategoryList, p))
+            below = p == row;
+        if (!below)
+            addTarget(QString::fromStdString(CategoryEntryText(*CategoryList, i)),
+                      CategoryList->CategoryAt(i)->ID);
+    }
+}
+
+void TFrmCategory::MoveSelectedTo(int parentID) {
+    const int row = SelectedRow();
+    if (row >= 0 && MoveCategoryAt(*CategoryList, row, parentID))
+        FillTree(row);
+}
+
+void TFrmCategory::EntryDropped(QTreeWidgetItem* moved, QTreeWidgetItem* parent) {
+    const int row = CategoryList->IndexOf(CategoryOf(moved));
+    const TCategoryItem* target = CategoryOf(parent);
+    if (row >= 0 && MoveCategoryAt(*CategoryList, row, target ? target->ID : -1))
+        FillTree(row);
 }
 
 void TFrmCategory::CheckAll(bool checked) {
-    for (int i = 0; i < FUi->BoxCateg->count(); ++i)
-        FUi->BoxCateg->item(i)->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    FFilling = true;
+    ForEachEntry(FUi->BoxCateg,
+                 [checked](QTreeWidgetItem* entry) { entry->setData(0, RoleOwnMark, checked); });
+    FFilling = false;
+    UpdateCheckMarks();
 }
 
 void TFrmCategory::BtnShowAllClick() {
@@ -152,9 +346,11 @@ void TFrmCategory::BtnHideAllClick() {
 
 void TFrmCategory::UpdateControls() {
     const bool selected = SelectedRow() >= 0;
+    FUi->BtnAddSub->setEnabled(selected);
     FUi->BtnRen->setEnabled(selected);
     FUi->BtnDel->setEnabled(selected);
-    const bool any = FUi->BoxCateg->count() > 0;
+    FUi->BtnMove->setEnabled(selected);
+    const bool any = FUi->BoxCateg->topLevelItemCount() > 0;
     FUi->BtnShowAll->setEnabled(any);
     FUi->BtnHideAll->setEnabled(any);
 }
@@ -185,10 +381,11 @@ bool CheckCategoryName(const std::string& text, const std::vector<std::string>& 
 }
 
 void ShowCategoryDialog(TCategoryIdSet& shownAgain) {
+    const TCategoryIdSet shownAtOpen = ShownCategoryIDs(*CategoryList);
     TFrmCategory dialog;
     dialog.LoadCategories();
     // Closed with the button, Enter, Esc or the close box: the same.
     dialog.exec();
-    shownAgain = ApplyShownStates(*CategoryList, dialog.CheckedEntries());
+    shownAgain = ApplyShownStates(*CategoryList, dialog.CheckedEntries(), shownAtOpen);
     Settings->ShowUncateged = dialog.Controls().ChkShowUncateged->isChecked();
 }

@@ -3,15 +3,35 @@
 #include "forms/Class_ActionModalForm.h"
 #include "model/CategoryRules.h"
 
+#include <QTreeWidget>
+
 #include <memory>
 #include <string>
 #include <vector>
 
-class QListWidgetItem;
+class QMenu;
 
 namespace Ui {
 class TFrmCategory;
 }
+
+// The manager's tree. A category dragged onto another goes under it, one
+// dropped between two goes beside them; the dialog makes the move.
+class TCategoryTree : public QTreeWidget {
+    Q_OBJECT
+public:
+    using QTreeWidget::QTreeWidget;
+
+    // The drop of the selected entry at `at`, a point of the viewport.
+    void DropAt(QPoint at);
+
+signals:
+    // `parent` is null for the top level.
+    void Dropped(QTreeWidgetItem* moved, QTreeWidgetItem* parent);
+
+protected:
+    void dropEvent(QDropEvent* event) override;
+};
 
 // Adds, renames and deletes categories (at once, in CategoryList and the
 // items) and edits which are shown (taken over when the dialog closes).
@@ -24,30 +44,45 @@ public:
     // The Designer controls (ui_Form_Category.h), each named by its objectName.
     Ui::TFrmCategory& Controls() const;
 
-    // Entry i is CategoryList's category i, checked when it is shown; the
-    // check box takes ShowUncateged.
+    // One entry for each of CategoryList's categories, under its parent,
+    // checked when it is shown; the check box takes ShowUncateged.
     void LoadCategories();
-    // The entries' check marks, entry i for category i.
+    // The categories' own check marks, entry i for category i. An entry shows
+    // partly checked when it is checked and something below it is not.
     std::vector<bool> CheckedEntries() const;
+    // The entry of the category at `position` of CategoryList, or null.
+    QTreeWidgetItem* EntryOf(int position) const;
 
     void BtnAddClick();
+    void BtnAddSubClick();
     void BtnRenClick();
     void BtnDelClick();
     void BtnShowAllClick();
     void BtnHideAllClick();
+    // The entries of "Move to ...": the top level and every category the
+    // selected one may go under.
+    void FillMoveMenu();
+    // Puts the selected category under the category `parentID` (-1: the top).
+    void MoveSelectedTo(int parentID);
 
 protected:
     void UpdateControls() override;
 
 private:
-    // The selected entry's row, or -1.
+    // The selected entry's position in CategoryList, or -1.
     int SelectedRow() const;
-    QListWidgetItem* AppendEntry(bool checked);
-    // Entry texts show each category's place among its parents, which a
-    // rename or a deletion can change for other entries too.
-    void UpdateEntryTexts();
+    void AddCategory(int parentID, const std::string& caption);
+    // Builds the tree again from CategoryList, keeping the check marks the
+    // entries have now, and selects the category at `select` (-1: none).
+    void FillTree(int select);
+    void EntryChanged(QTreeWidgetItem* entry);
+    void EntryDropped(QTreeWidgetItem* moved, QTreeWidgetItem* parent);
+    // Shows each entry's own mark, or partly checked, from the marks below it.
+    void UpdateCheckMarks();
     void CheckAll(bool checked);
     std::unique_ptr<Ui::TFrmCategory> FUi;
+    QMenu* FMoveMenu = nullptr;
+    bool FFilling = false;
 };
 
 // Whether two category names are the same to the user: the locale's

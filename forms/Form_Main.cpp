@@ -45,13 +45,13 @@ QFont FormFont(int pixelSize, bool bold = false) {
     return font;
 }
 
-// A tool-button picture: its magenta pixels are transparent.
+// A tool-button picture: its magenta pixels are transparent. Plain and, on a
+// denser screen, the finer one, so the icon is sharp on every screen.
 QIcon ToolGlyph(const char* name) {
-    QImage image = LoadGlyphImage(name);
-    QPixmap pixmap = QPixmap::fromImage(image);
-    if (!image.isNull())
-        pixmap.setMask(pixmap.createMaskFromColor(QColor(255, 0, 255)));
-    return QIcon(pixmap);
+    QIcon icon(LoadGlyphPixmap(name, 1));
+    if (GlyphScale() > 1)
+        icon.addPixmap(LoadGlyphPixmap(name));
+    return icon;
 }
 
 Qt::Edges EdgesOf(THitArea area) {
@@ -609,15 +609,11 @@ void TFrmMain::paintEvent(QPaintEvent*) {
 
 void TFrmMain::LoadGlyph(QLabel* image, const char* resourceName) {
     // Read anew on each call; the bottom-left pixel's colour is transparent.
-    QImage picture = LoadGlyphImage(resourceName);
-    if (picture.isNull()) {
+    const QPixmap pixmap = LoadGlyphPixmap(resourceName);
+    if (pixmap.isNull())
         image->clear();
-        return;
-    }
-    QColor key = picture.pixelColor(0, picture.height() - 1);
-    QPixmap pixmap = QPixmap::fromImage(picture);
-    pixmap.setMask(pixmap.createMaskFromColor(key));
-    image->setPixmap(pixmap);
+    else
+        image->setPixmap(pixmap);
 }
 
 bool TFrmMain::IsMouseOverImage(QLabel* image) const {

@@ -5,6 +5,7 @@
 #include "data/DateTime.h"
 #include "data/InstanceMessage.h"
 #include "model/ListTexts.h"
+#include "model/WheelTurn.h"
 
 #include <QElapsedTimer>
 #include <QPoint>
@@ -411,6 +412,7 @@ private:
     QElapsedTimer FScrollHeld;
     bool FExiting = false;
     int FWheelRemainder = 0;
+    TWheelTurn FWheelTurn;
     // The filter the current list was last made with, and whether finished
     // items are left out of it; both kept in options.ini.
     int FFilterCode = 0;

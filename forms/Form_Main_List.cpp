@@ -17,6 +17,7 @@
 #include <QUndoStack>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <chrono>
 
 TItemTextContext TFrmMain::TextContext() const {
@@ -122,6 +123,10 @@ void TFrmMain::wheelEvent(QWheelEvent* event) {
         FWheelRemainder += event->angleDelta().y() * QApplication::wheelScrollLines() * line;
         pixels = FWheelRemainder / 120;
         FWheelRemainder -= pixels * 120;
+        // A touchpad moves as far as the fingers do; a wheel kept turning speeds up.
+        const std::int64_t step =
+            FWheelTurn.Step(pixels, static_cast<std::int64_t>(event->timestamp()));
+        pixels = static_cast<int>(std::clamp<std::int64_t>(step, -(1 << 30), 1 << 30));
     }
     PnlItems->ScrollBy(pixels);
     event->accept();

@@ -1,5 +1,6 @@
 #include "forms/Form_Settings.h"
 #include "common/Common.h"
+#include "forms/CheckEntryDelegate.h"
 #include "forms/ChooserLabel.h"
 #include "forms/Form_Msg.h"
 #include "forms/GlyphImage.h"
@@ -34,13 +35,13 @@ void SetTextColor(QWidget* widget, const QColor& color) {
 }
 
 QIcon SettingsIcon() {
-    // The settings tool button's glyph; its magenta pixels are transparent.
-    QImage image = LoadGlyphImage("SETTINGS");
-    if (image.isNull())
+    // The settings tool button's glyph, plain and finer for a denser screen.
+    QIcon icon(LoadGlyphPixmap("SETTINGS", 1));
+    if (icon.isNull())
         return {};
-    QPixmap pixmap = QPixmap::fromImage(image);
-    pixmap.setMask(pixmap.createMaskFromColor(QColor(255, 0, 255)));
-    return QIcon(pixmap);
+    if (GlyphScale() > 1)
+        icon.addPixmap(LoadGlyphPixmap("SETTINGS"));
+    return icon;
 }
 
 } // namespace
@@ -75,6 +76,7 @@ TFrmSettings::TFrmSettings(const TClock& clock, QWidget* owner)
         connect(label, &TChooserLabel::Clicked, this, [this, label] { ChooseColor(label); });
     for (TChooserLabel* label : {FUi->LblTitle, FUi->LblFields})
         connect(label, &TChooserLabel::Clicked, this, [this, label] { ChooseFont(label); });
+    FUi->BoxFields->setItemDelegate(new TCheckEntryDelegate(FUi->BoxFields));
     connect(FUi->BtnUp, &QPushButton::clicked, this, [this] { MoveUpDown(true); });
     connect(FUi->BtnDown, &QPushButton::clicked, this, [this] { MoveUpDown(false); });
     connect(FUi->BtnShowAll, &QPushButton::clicked, this, &TFrmSettings::BtnShowAllClick);

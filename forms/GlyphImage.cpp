@@ -1,8 +1,11 @@
 #include "forms/GlyphImage.h"
 #include "forms/Resources.h"
 
+#include <QGuiApplication>
 #include <QResource>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 
@@ -60,4 +63,33 @@ QImage LoadGlyphImage(const char* name) {
     if (!resource.isValid())
         return {};
     return DecodeBmp24(resource.uncompressedData());
+}
+
+int GlyphScale() {
+    const double ratio = qGuiApp ? qGuiApp->devicePixelRatio() : 1.0;
+    return std::clamp(static_cast<int>(std::ceil(ratio - 0.01)), 1, 3);
+}
+
+QPixmap LoadGlyphPixmap(const char* name, int scale) {
+    QImage image;
+    if (scale > 1)
+        image =
+            LoadGlyphImage((QByteArray(name) + '@' + QByteArray::number(scale) + 'x').constData());
+    if (image.isNull()) {
+        image = LoadGlyphImage(name);
+        scale = 1;
+    }
+    if (image.isNull())
+        return {};
+    const QRgb key = image.pixel(0, image.height() - 1);
+    image = image.convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (line[x] == key)
+                line[x] = 0;
+    }
+    QPixmap pixmap = QPixmap::fromImage(image);
+    pixmap.setDevicePixelRatio(scale);
+    return pixmap;
 }

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 #include <QImage>
+#include <QPixmap>
 
 // Uncompressed 24-bit BMP as the glyph resources are stored, decoded without
 // the image-format plugins (probing them at start-up loads a dozen libraries).
@@ -10,3 +11,12 @@ QImage DecodeBmp24(QByteArrayView bytes);
 
 // The glyph resource `name` (":/glyphs/<name>"), or a null image.
 QImage LoadGlyphImage(const char* name);
+
+// The pixels a glyph is drawn with for each pixel of the layout: the screens'
+// scale rounded up, 1 to 3. The glyphs come drawn at each of these sizes.
+int GlyphScale();
+
+// The glyph `name` for screens at `scale` (NAME@2x, NAME@3x, falling back to
+// the plain one), transparent where it has the colour of its bottom-left
+// pixel, with its device pixel ratio set so it lays out at its plain size.
+QPixmap LoadGlyphPixmap(const char* name, int scale = GlyphScale());

@@ -7,10 +7,12 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
+#include <QtMath>
 
 #include <algorithm>
 #include <cmath>
@@ -24,9 +26,34 @@ namespace {
 // The pictures of the window are shown no wider than this.
 constexpr int WindowPictureWidth = 240;
 
+// Pictures are drawn at the screen's pixels, so they are as sharp as the text
+// around them; sizes and places stay in layout pixels.
+qreal PictureScale() {
+    return qGuiApp->devicePixelRatio();
+}
+
 QPixmap NewPixmap(int width, int height, const QColor& fill) {
-    QPixmap pixmap(width, height);
+    const qreal scale = PictureScale();
+    QPixmap pixmap(qCeil(width * scale), qCeil(height * scale));
+    pixmap.setDevicePixelRatio(scale);
     pixmap.fill(fill);
+    return pixmap;
+}
+
+QSize LayoutSize(const QPixmap& pixmap) {
+    return pixmap.deviceIndependentSize().toSize();
+}
+
+// The program's icon `size` layout pixels wide, from the largest drawing.
+QPixmap IconPicture(int size) {
+    const qreal scale = PictureScale();
+    const QString name = scale > 1 ? QStringLiteral(":/icons/tickwell-128")
+                                   : QStringLiteral(":/icons/tickwell-%1").arg(size);
+    QPixmap pixmap(name);
+    if (scale > 1) {
+        pixmap = pixmap.scaledToWidth(qCeil(size * scale), Qt::SmoothTransformation);
+        pixmap.setDevicePixelRatio(scale);
+    }
     return pixmap;
 }
 
@@ -38,9 +65,12 @@ QPixmap Glyph(const char* name) {
 }
 
 QPixmap NoWiderThan(const QPixmap& pixmap, int width) {
-    if (pixmap.width() <= width)
+    if (LayoutSize(pixmap).width() <= width)
         return pixmap;
-    return pixmap.scaledToWidth(width, Qt::SmoothTransformation);
+    const qreal scale = pixmap.devicePixelRatio();
+    QPixmap smaller = pixmap.scaledToWidth(qRound(width * scale), Qt::SmoothTransformation);
+    smaller.setDevicePixelRatio(scale);
+    return smaller;
 }
 
 // One sample item with the user's fields, fonts and colours.
@@ -168,8 +198,9 @@ QPixmap ItemWithCallouts() {
     int rightmost = 0;
     for (const auto& callout : callouts)
         rightmost = std::max(rightmost, sample.Column.PartRect(0, callout.first).right());
-    const int textLeft = itemAt.x() + std::max(rightmost + 24, item.width() / 2);
-    const int firstRow = itemAt.y() + item.height() + frame + 6;
+    const QSize itemSize = LayoutSize(item);
+    const int textLeft = itemAt.x() + std::max(rightmost + 24, itemSize.width() / 2);
+    const int firstRow = itemAt.y() + itemSize.height() + frame + 6;
     const int width = std::max(371, textLeft + textWidth + 8);
     const int height = std::max(169, firstRow + step * static_cast<int>(callouts.size()) + 4);
     QPixmap pixmap = NewPixmap(width, height, Qt::white);
@@ -177,7 +208,7 @@ QPixmap ItemWithCallouts() {
     painter.setPen(ColorFromTColor(Settings->BorderColor));
     painter.setBrush(ColorFromTColor(Settings->BackColor));
     painter.drawRect(
-        QRect(itemAt - QPoint(frame, frame), item.size() + QSize(2 * frame - 1, 2 * frame - 1)));
+        QRect(itemAt - QPoint(frame, frame), itemSize + QSize(2 * frame - 1, 2 * frame - 1)));
     painter.setBrush(Qt::NoBrush);
     painter.drawPixmap(itemAt, item);
     painter.setFont(font);
@@ -231,7 +262,7 @@ QPixmap TrayArea() {
         painter.setBrush(QColor(0x8a, 0x93, 0x9c));
         painter.drawRoundedRect(QRectF(x, iconTop + 1, 14, 14), 3, 3);
     }
-    const QPixmap icon(QStringLiteral(":/icons/tickwell-16"));
+    const QPixmap icon = IconPicture(16);
     painter.drawPixmap(ourLeft, iconTop, icon);
     const QPointF iconCentre(ourLeft + 8, iconTop + 8);
     painter.setBrush(Qt::NoBrush);
@@ -260,7 +291,7 @@ TFrmMain* FindMainWindow() {
 
 TTourPictures DrawTourPictures(TFrmMain* main) {
     TTourPictures pictures;
-    pictures.Header = QPixmap(QStringLiteral(":/icons/tickwell-32"));
+    pictures.Header = IconPicture(32);
     pictures.Tray = TrayArea();
     pictures.Item = ItemWithCallouts();
     if (main) {

@@ -2,6 +2,7 @@
 #include "model/MessageFormat.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 TCategoryNameProblem FindCategoryNameProblem(const std::string& text,
                                              const std::vector<std::string>& names,
@@ -61,6 +62,9 @@ int DeleteCategoryAt(TCategoryList& categories, int position, TToDoList& items) 
     // taken over by whichever category later gets that identifier.
     if (parent != -1 && !categories.FindCategory(parent))
         parent = -1;
+    for (int i = 0; i < categories.Count(); ++i)
+        if (categories.CategoryAt(i)->ParentID == id)
+            categories.CategoryAt(i)->ParentID = parent;
     int moved = 0;
     for (int i = 0; i < items.Count(); ++i) {
         TToDoItem* item = items.ItemAt(i);
@@ -72,17 +76,60 @@ int DeleteCategoryAt(TCategoryList& categories, int position, TToDoList& items) 
     return moved;
 }
 
+TCategoryIdSet ShownCategoryIDs(const TCategoryList& categories) {
+    TCategoryIdSet shown;
+    for (int i = 0; i < categories.Count(); ++i)
+        if (IsCategoryShownWithParents(categories, i))
+            shown.insert(categories.CategoryAt(i)->ID);
+    return shown;
+}
+
 TCategoryIdSet ApplyShownStates(TCategoryList& categories, const std::vector<bool>& checked) {
-    TCategoryIdSet shownAgain;
+    return ApplyShownStates(categories, checked, ShownCategoryIDs(categories));
+}
+
+TCategoryIdSet ApplyShownStates(TCategoryList& categories, const std::vector<bool>& checked,
+                                const TCategoryIdSet& shownBefore) {
     const int count = std::min(categories.Count(), static_cast<int>(checked.size()));
-    for (int i = 0; i < count; ++i) {
-        TCategoryItem* category = categories.CategoryAt(i);
-        const bool shown = checked[static_cast<size_t>(i)];
-        if (!category->Shown && shown)
-            shownAgain.insert(category->ID);
-        category->Shown = shown;
-    }
+    for (int i = 0; i < count; ++i)
+        categories.CategoryAt(i)->Shown = checked[static_cast<size_t>(i)];
+    TCategoryIdSet shownAgain;
+    for (int id : ShownCategoryIDs(categories))
+        if (!shownBefore.count(id))
+            shownAgain.insert(id);
     return shownAgain;
+}
+
+int CategoryTreeParent(const TCategoryList& categories, int position) {
+    const int parentID = categories.CategoryAt(position)->ParentID;
+    const int parent = parentID == -1 ? -1 : categories.IndexOfID(parentID);
+    // A category on a loop of parents is put at the top, which breaks the loop.
+    std::vector<int> passed{position};
+    for (int p = parent; p >= 0;) {
+        if (std::find(passed.begin(), passed.end(), p) != passed.end())
+            return p == position ? -1 : parent;
+        passed.push_back(p);
+        const int up = categories.CategoryAt(p)->ParentID;
+        p = up == -1 ? -1 : categories.IndexOfID(up);
+    }
+    return parent;
+}
+
+bool MoveCategoryAt(TCategoryList& categories, int position, int parentID) {
+    TCategoryItem* category = categories.CategoryAt(position);
+    if (parentID != -1) {
+        const int parent = categories.IndexOfID(parentID);
+        if (parent < 0)
+            return false;
+        // Not under itself nor under one of its own sub-categories, as the tree shows them.
+        for (int p = parent; p >= 0; p = CategoryTreeParent(categories, p))
+            if (p == position)
+                return false;
+    }
+    if (category->ParentID == parentID)
+        return false;
+    category->ParentID = parentID;
+    return true;
 }
 
 bool UpdateCurListForCategories(TToDoList& cur, const TToDoList& all,
@@ -97,8 +144,16 @@ bool UpdateCurListForCategories(TToDoList& cur, const TToDoList& all,
     std::vector<TRecord*> after;
     after.reserve(before.size());
     std::unordered_set<const TRecord*> held;
+    // One walk up the parents for each category, not for each item.
+    std::unordered_map<int, bool> shownCategory;
     for (TRecord* record : before) {
-        if (IsItemCategoryShown(*static_cast<TToDoItem*>(record), settings, categories)) {
+        const auto& item = *static_cast<TToDoItem*>(record);
+        auto shown = shownCategory.find(item.CategoryID);
+        if (shown == shownCategory.end())
+            shown = shownCategory
+                        .emplace(item.CategoryID, IsItemCategoryShown(item, settings, categories))
+                        .first;
+        if (shown->second) {
             after.push_back(record);
             held.insert(record);
         }

@@ -36,13 +36,31 @@ int NewCategoryID(const TCategoryList& categories, const TToDoList& items);
 std::string CategoryEntryText(const TCategoryList& categories, int position);
 
 // Removes the category at `position` and gives its items (of `items`, every
-// one) its parent, or no category (-1) when that parent does not exist.
-// Sub-categories keep their parent identifier. Returns how many items moved.
+// one) and its sub-categories its parent, or none (-1) when that parent does
+// not exist. Returns how many items moved.
 int DeleteCategoryAt(TCategoryList& categories, int position, TToDoList& items);
 
+// The identifiers of the categories shown with all their parents.
+TCategoryIdSet ShownCategoryIDs(const TCategoryList& categories);
+
 // Sets each category's Shown from `checked` (row i is category i) and returns
-// the identifiers of those that were hidden and are now shown.
+// the identifiers of those that are now shown with all their parents and were
+// not among `shownBefore` (by default: as the categories are when called). A
+// manager that moves categories passes what was shown when it opened, since a
+// move out from under a hidden parent shows a category as well.
 TCategoryIdSet ApplyShownStates(TCategoryList& categories, const std::vector<bool>& checked);
+TCategoryIdSet ApplyShownStates(TCategoryList& categories, const std::vector<bool>& checked,
+                                const TCategoryIdSet& shownBefore);
+
+// The position of the category under which the tree shows the one at
+// `position`, or -1 at the top: a missing parent puts it at the top, and so
+// does a loop of parents that comes back to it.
+int CategoryTreeParent(const TCategoryList& categories, int position);
+
+// Puts the category at `position` under the category `parentID` (-1: at the
+// top). Refuses, returning false, a parent that does not exist, the category
+// itself and any category below it; false too when nothing changes.
+bool MoveCategoryAt(TCategoryList& categories, int position, int parentID);
 
 // Brings the current list up to date after the category manager: drops the
 // items whose category is hidden now, then appends, in the order of `all`,

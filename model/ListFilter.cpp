@@ -1,16 +1,30 @@
 #include "model/ListFilter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
+
+bool IsCategoryShownWithParents(const TCategoryList& categories, int position) {
+    std::vector<int> passed;
+    for (int p = position; p >= 0;) {
+        const TCategoryItem* category = categories.CategoryAt(p);
+        if (!category->Shown)
+            return false;
+        passed.push_back(p);
+        p = category->ParentID == -1 ? -1 : categories.IndexOfID(category->ParentID);
+        if (std::find(passed.begin(), passed.end(), p) != passed.end())
+            break;
+    }
+    return true;
+}
 
 bool IsItemCategoryShown(const TToDoItem& item, const TSettings& settings,
                          const TCategoryList& categories) {
-    if (item.CategoryID == -1)
-        return settings.ShowUncateged;
-    const TCategoryItem* category = categories.FindCategory(item.CategoryID);
-    return category ? category->Shown : settings.ShowUncateged;
+    const int position = item.CategoryID == -1 ? -1 : categories.IndexOfID(item.CategoryID);
+    return position < 0 ? settings.ShowUncateged : IsCategoryShownWithParents(categories, position);
 }
 
 bool ItemPassesFilter(const TToDoItem& item, int code, const TItemTextContext& context) {

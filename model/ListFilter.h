@@ -9,6 +9,11 @@ inline constexpr int FilterOverdue = 10001;
 inline constexpr int FilterNoDeadline = 10002;
 inline constexpr int FilterHighlighted = 10003;
 
+// Whether the category at `position` and every parent above it are shown: a
+// hidden parent hides its sub-categories. A missing parent ends the chain, and
+// so does one already passed (a loop).
+bool IsCategoryShownWithParents(const TCategoryList& categories, int position);
+
 // An item without category follows ShowUncateged; so does an item whose
 // category no longer exists, which is shown as having none everywhere else.
 bool IsItemCategoryShown(const TToDoItem& item, const TSettings& settings,

@@ -7,7 +7,8 @@
 Everything is drawn here from code and character maps, with the standard library only, so the
 committed files can be rebuilt byte for byte.  The glyphs are 24-bit BMPs whose bottom-left
 pixel is the key colour the window treats as transparent; they are drawn without anti-aliasing
-because a keyed colour cannot blend.  The icons are PNGs with alpha and are anti-aliased, and
+because a keyed colour cannot blend.  Each comes also as NAME@2x and NAME@3x for denser screens:
+the drawn shapes at that size, the hand-placed ones enlarged by the Scale2x / Scale3x rules.  The icons are PNGs with alpha and are anti-aliased, and
 the same icon is written as an SVG for larger sizes.
 """
 
@@ -138,42 +139,97 @@ def triangle_mask(size, half_base, rows, pointing_up):
     return inside
 
 
-def title_glyphs():
-    """The 18 x 18 title-strip glyphs, keyed on white."""
-    size = 18
+def outlined_at(scale, width, height, key, inside, fill, edge):
+    """outlined() drawn `scale` times larger: the shape from its own rule at that size, and an
+    edge `scale` pixels thick, so the glyph looks the same, only finer."""
+    if scale == 1:
+        return outlined(width, height, key, inside, fill, edge)
+    glyph = Glyph(width, height, key)
+    mask = [[inside(x, y) for x in range(width)] for y in range(height)]
+    reach = [(dx, dy) for dy in range(-scale, scale + 1) for dx in range(-scale, scale + 1)
+             if math.hypot(dx, dy) <= scale + 0.01]
+    for y in range(height):
+        for x in range(width):
+            if mask[y][x]:
+                glyph.set(x, y, fill)
+            elif any(0 <= x + dx < width and 0 <= y + dy < height and mask[y + dy][x + dx]
+                     for dx, dy in reach):
+                glyph.set(x, y, edge)
+    return glyph
+
+
+def title_glyphs(scale=1):
+    """The 18 x 18 title-strip glyphs, keyed on white (at `scale`, 18 * scale pixels)."""
+    size = 18 * scale
     styles = {"": (hexrgb("FFFF80"), hexrgb("9C8A2C")), "_HOT": (hexrgb("FF8040"), hexrgb("A3441A"))}
     centre = size / 2.0
 
     def disc(x, y, radius):
-        return math.hypot(x + 0.5 - centre, y + 0.5 - centre) <= radius
+        return math.hypot(x + 0.5 - centre, y + 0.5 - centre) <= radius * scale
 
     shapes = {
-        "ROLLUP": triangle_mask(size, 7, 7, True),
-        "ROLLDOWN": triangle_mask(size, 7, 7, False),
-        "MIN": lambda x, y: 3 <= x <= 14 and 8 <= y <= 10,
+        "ROLLUP": triangle_mask(size, 7 * scale, 7 * scale, True),
+        "ROLLDOWN": triangle_mask(size, 7 * scale, 7 * scale, False),
+        "MIN": lambda x, y: 3 * scale <= x < 15 * scale and 8 * scale <= y < 11 * scale,
         "HIDEBUTTONS": lambda x, y: disc(x, y, 6.0) and not disc(x, y, 4.1),
         "SHOWBUTTONS": lambda x, y: disc(x, y, 6.0),
     }
     glyphs = {}
     for name, inside in shapes.items():
         for suffix, (fill, edge) in styles.items():
-            glyphs[name + suffix] = outlined(size, size, WHITE, inside, fill, edge)
+            glyphs[name + suffix] = outlined_at(scale, size, size, WHITE, inside, fill, edge)
     return glyphs
 
 
-def scroll_glyphs():
+def scroll_glyphs(scale=1):
     """The 25 x 25 scroll arrows of the button row, keyed on magenta."""
-    size = 25
+    size = 25 * scale
     styles = {"": (hexrgb("008000"), hexrgb("004A00")), "_HOT": (hexrgb("00FF00"), hexrgb("008A00"))}
     shapes = {
-        "SCROLLUP": triangle_mask(size, 8, 9, True),
-        "SCROLLDOWN": triangle_mask(size, 8, 9, False),
+        "SCROLLUP": triangle_mask(size, 8 * scale, 9 * scale, True),
+        "SCROLLDOWN": triangle_mask(size, 8 * scale, 9 * scale, False),
     }
     glyphs = {}
     for name, inside in shapes.items():
         for suffix, (fill, edge) in styles.items():
-            glyphs[name + suffix] = outlined(size, size, MAGENTA, inside, fill, edge)
+            glyphs[name + suffix] = outlined_at(scale, size, size, MAGENTA, inside, fill, edge)
     return glyphs
+
+
+def pixel_art_larger(glyph, scale):
+    """A hand-placed glyph `scale` (2 or 3) times larger by the Scale2x / Scale3x rules: a pixel
+    takes a neighbour's colour only where two neighbours meet along a diagonal, so slanted and
+    round edges come out smoother than plain enlarged pixels, and straight ones stay sharp."""
+    out = Glyph(glyph.width * scale, glyph.height * scale, glyph.key)
+    for y in range(glyph.height):
+        for x in range(glyph.width):
+            a, b, c = glyph.get(x - 1, y - 1), glyph.get(x, y - 1), glyph.get(x + 1, y - 1)
+            d, e, f = glyph.get(x - 1, y), glyph.get(x, y), glyph.get(x + 1, y)
+            g, h, i = glyph.get(x - 1, y + 1), glyph.get(x, y + 1), glyph.get(x + 1, y + 1)
+            if scale == 2:
+                cells = [[e, e], [e, e]]
+                if b != h and d != f:
+                    cells = [[d if d == b else e, f if b == f else e],
+                             [d if d == h else e, f if h == f else e]]
+            else:
+                cells = [[e] * 3 for _ in range(3)]
+                if b != h and d != f:
+                    cells = [
+                        [d if d == b else e,
+                         b if (d == b and e != c) or (b == f and e != a) else e,
+                         f if b == f else e],
+                        [d if (d == b and e != g) or (d == h and e != a) else e, e,
+                         f if (b == f and e != i) or (h == f and e != c) else e],
+                        [d if d == h else e,
+                         h if (d == h and e != i) or (h == f and e != g) else e,
+                         f if h == f else e],
+                    ]
+            for dy in range(scale):
+                for dx in range(scale):
+                    out.set(x * scale + dx, y * scale + dy, cells[dy][dx])
+    # The key colour must stay where the window looks for it.
+    out.set(0, out.height - 1, glyph.key)
+    return out
 
 
 # ---------------------------------------------------------------------------------------------
@@ -359,11 +415,21 @@ def tool_glyphs():
     return glyphs
 
 
+# Screens at 2 and 3 times the pixels take the glyphs named NAME@2x and NAME@3x.
+SCALES = (2, 3)
+
+
 def all_glyphs():
     glyphs = {}
     glyphs.update(title_glyphs())
     glyphs.update(scroll_glyphs())
-    glyphs.update(tool_glyphs())
+    tools = tool_glyphs()
+    glyphs.update(tools)
+    for scale in SCALES:
+        larger = dict(title_glyphs(scale))
+        larger.update(scroll_glyphs(scale))
+        larger.update({name: pixel_art_larger(glyph, scale) for name, glyph in tools.items()})
+        glyphs.update({"%s@%dx" % (name, scale): glyph for name, glyph in larger.items()})
     for name, glyph in glyphs.items():
         assert glyph.get(0, glyph.height - 1) == glyph.key, name + ": bottom-left must be the key"
     return glyphs
@@ -787,6 +853,7 @@ def window_mockup(glyphs, path, scale=3):
 
 def write_previews(folder, glyphs, icons):
     window_mockup(glyphs, os.path.join(folder, "window.png"))
+    glyphs = {name: glyph for name, glyph in glyphs.items() if "@" not in name}
     title = [n for n in glyphs if glyphs[n].width == 18]
     scroll = [n for n in glyphs if glyphs[n].width == 25]
     tools = list(TOOL_MAPS) + ["SETTINGS"]

@@ -283,6 +283,40 @@ TEST_F(ProgramTest, WindowStateAndCurrentListAreStoredAtTheEnd) {
         << entry;
 }
 
+// Place and size are kept in layout pixels: a larger font DPI or a scale factor
+// neither grows them at each start nor puts the note off the screen.
+TEST_F(ProgramTest, PlaceAndSizeStayTheSameAtAnotherScaleAndFontDpi) {
+    fs::create_directories(data);
+    TurnRemindersOff(data);
+    // Whole on the offscreen screen (800 x 600 pixels) also at 1.5 times,
+    // which a font DPI of 144 makes it too.
+    const std::string place = "  Left = 10\r\n  Top = 10\r\n  Width = 260\r\n  Height = 300\r\n";
+    WriteFile(data / "settings.cfg",
+              "object TSettings\r\n" + place + "  FirstTimeRun = False\r\nend\r\n");
+    const std::vector<std::pair<std::string, std::string>> environments[] = {
+        {{"QT_FONT_DPI", "144"}},
+        {{"QT_FONT_DPI", "144"}},
+        {{"QT_SCALE_FACTOR", "1.5"}},
+        {{"QT_SCALE_FACTOR", "1.5"}},
+    };
+    for (const auto& environment : environments) {
+        // A first start changes the settings, so each end writes them.
+        std::string text = ReadFile(data / "settings.cfg");
+        const auto first = text.find("  FirstTimeRun = False\r\n");
+        ASSERT_NE(first, std::string::npos) << text;
+        text.erase(first, std::string("  FirstTimeRun = False\r\n").size());
+        WriteFile(data / "settings.cfg", text);
+        TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err", environment);
+        ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
+        program.Terminate();
+        ASSERT_EQ(program.Wait(), 0) << ReadFile(tmp.Path / "err");
+        const std::string settings = ReadFile(data / "settings.cfg");
+        EXPECT_NE(settings.find(place), std::string::npos) << environment.back().first << "\n"
+                                                           << settings;
+        EXPECT_NE(settings.find("  FirstTimeRun = False\r\n"), std::string::npos) << settings;
+    }
+}
+
 // The launcher must start this very file at log-in, wherever it was run from.
 TEST_F(ProgramTest, AutostartEntryNamesTheProgramsRealPath) {
     ASSERT_EQ(RunAndTerminate(data, tmp.Path / "err"), 0) << ReadFile(tmp.Path / "err");

@@ -19,11 +19,13 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <memory>
 
@@ -49,17 +51,33 @@ void Settle() {
         QCoreApplication::processEvents();
 }
 
-// Selects entry `row` with the mouse.
-void ClickEntry(QListWidget* box, int row) {
-    const QRect rect = box->visualItemRect(box->item(row));
+// Selects the entry of category `row` with the mouse.
+void ClickEntry(TFrmCategory* dialog, int row) {
+    QTreeWidget* box = dialog->Controls().BoxCateg;
+    const QRect rect = box->visualItemRect(dialog->EntryOf(row));
     QTest::mouseClick(box->viewport(), Qt::LeftButton, {}, rect.center() + QPoint(20, 0));
 }
 
+// Each entry as its path in the tree, from the top down, as the tree shows them.
 QStringList Entries(const TFrmCategory* dialog) {
     QStringList texts;
-    for (int i = 0; i < dialog->Controls().BoxCateg->count(); ++i)
-        texts << dialog->Controls().BoxCateg->item(i)->text();
+    for (QTreeWidgetItemIterator it(dialog->Controls().BoxCateg); *it; ++it) {
+        QString path = (*it)->text(0);
+        for (QTreeWidgetItem* up = (*it)->parent(); up; up = up->parent())
+            path = up->text(0) + QStringLiteral(" > ") + path;
+        texts << path;
+    }
     return texts;
+}
+
+// The check marks as the tree shows them, in its order: 1 checked, ~ partly, 0 not.
+QString Marks(const TFrmCategory* dialog) {
+    QString marks;
+    for (QTreeWidgetItemIterator it(dialog->Controls().BoxCateg); *it; ++it)
+        marks += (*it)->checkState(0) == Qt::Checked            ? QChar('1')
+                 : (*it)->checkState(0) == Qt::PartiallyChecked ? QChar('~')
+                                                                : QChar('0');
+    return marks;
 }
 
 // Types `text` into the input dialog that `button` opens over `dialog` and
@@ -144,16 +162,18 @@ private slots:
 
     void buttonsFollowTheEntriesAndTheSelection() {
         struct TState {
-            bool Ren, Del, ShowAll, HideAll;
+            bool Sub, Ren, Del, Move, ShowAll, HideAll;
             bool operator==(const TState& o) const {
-                return Ren == o.Ren && Del == o.Del && ShowAll == o.ShowAll && HideAll == o.HideAll;
+                return Sub == o.Sub && Ren == o.Ren && Del == o.Del && Move == o.Move &&
+                       ShowAll == o.ShowAll && HideAll == o.HideAll;
             }
         };
         auto state = [](TFrmCategory* d) {
             Settle();
-            return TState{d->Controls().BtnRen->isEnabled(), d->Controls().BtnDel->isEnabled(),
-                          d->Controls().BtnShowAll->isEnabled(),
-                          d->Controls().BtnHideAll->isEnabled()};
+            return TState{
+                d->Controls().BtnAddSub->isEnabled(),  d->Controls().BtnRen->isEnabled(),
+                d->Controls().BtnDel->isEnabled(),     d->Controls().BtnMove->isEnabled(),
+                d->Controls().BtnShowAll->isEnabled(), d->Controls().BtnHideAll->isEnabled()};
         };
         TState empty{}, listed{}, selected{}, deselected{};
         TCategoryIdSet shownAgain;
@@ -162,25 +182,25 @@ private slots:
             PressKey(d, Qt::Key_Return);
         });
         ShowCategoryDialog(shownAgain);
-        QVERIFY((empty == TState{false, false, false, false}));
+        QVERIFY((empty == TState{false, false, false, false, false, false}));
 
         Category().Id(0).Name("Work").AddTo(*CategoryList);
         Category().Id(1).Name("Home").Shown(false).AddTo(*CategoryList);
         OnModal([&](QWidget* d) {
             TFrmCategory* m = Manager(d);
             listed = state(m);
-            ClickEntry(m->Controls().BoxCateg, 1);
+            ClickEntry(m, 1);
             selected = state(m);
-            QTest::mouseClick(
-                m->Controls().BoxCateg->viewport(), Qt::LeftButton, Qt::ControlModifier,
-                m->Controls().BoxCateg->visualItemRect(m->Controls().BoxCateg->item(1)).center());
+            QTest::mouseClick(m->Controls().BoxCateg->viewport(), Qt::LeftButton,
+                              Qt::ControlModifier,
+                              m->Controls().BoxCateg->visualItemRect(m->EntryOf(1)).center());
             deselected = state(m);
             QTest::mouseClick(m->Controls().BitBtn1, Qt::LeftButton);
         });
         ShowCategoryDialog(shownAgain);
-        QVERIFY((listed == TState{false, false, true, true}));
-        QVERIFY((selected == TState{true, true, true, true}));
-        QVERIFY((deselected == TState{false, false, true, true}));
+        QVERIFY((listed == TState{false, false, false, false, true, true}));
+        QVERIFY((selected == TState{true, true, true, true, true, true}));
+        QVERIFY((deselected == TState{false, false, false, false, true, true}));
     }
 
     void entriesShowTheNestingInListOrder() {
@@ -189,16 +209,19 @@ private slots:
         Category().Id(1).Name("Garden").Parent(0).AddTo(*CategoryList);
         Category().Id(3).Name("Lost").Parent(9).AddTo(*CategoryList);
         QStringList texts;
+        QString marks;
         QList<bool> checks;
         OnModal([&](QWidget* d) {
             texts = Entries(Manager(d));
-            for (int i = 0; i < Manager(d)->Controls().BoxCateg->count(); ++i)
-                checks << (Manager(d)->Controls().BoxCateg->item(i)->checkState() == Qt::Checked);
+            marks = Marks(Manager(d));
+            for (bool checked : Manager(d)->CheckedEntries())
+                checks << checked;
             PressKey(d, Qt::Key_Escape);
         });
         TCategoryIdSet shownAgain;
         ShowCategoryDialog(shownAgain);
-        QCOMPARE(texts, (QStringList{"Home > Garden > Roses", "Home", "Home > Garden", "Lost"}));
+        QCOMPARE(texts, (QStringList{"Home", "Home > Garden", "Home > Garden > Roses", "Lost"}));
+        QCOMPARE(marks, QStringLiteral("0111")); // Garden and Roses keep their own marks
         QCOMPARE(checks, (QList<bool>{true, false, true, true}));
     }
 
@@ -240,12 +263,12 @@ private slots:
         bool stillSelected = false;
         OnModal([&](QWidget* d) {
             TFrmCategory* m = Manager(d);
-            ClickEntry(m->Controls().BoxCateg, 1);
+            ClickEntry(m, 1);
             Settle();
             InputThroughButton(d, m->Controls().BtnRen, QStringLiteral("home"), &refused);
             InputThroughButton(d, m->Controls().BtnRen, QStringLiteral("WORK"));
             after = Entries(m);
-            stillSelected = m->Controls().BoxCateg->item(1)->isSelected();
+            stillSelected = m->EntryOf(1)->isSelected();
             d->close();
         });
         TCategoryIdSet shownAgain;
@@ -268,13 +291,14 @@ private slots:
         QStringList afterNo, afterGarden, afterHome;
         OnModal([&](QWidget* d) {
             TFrmCategory* m = Manager(d);
-            ClickEntry(m->Controls().BoxCateg, 1);
+            ClickEntry(m, 1);
             Settle();
             ConfirmThroughButton(d, m->Controls().BtnDel, false, &declined);
             afterNo = Entries(m);
+            m->EntryOf(2)->setCheckState(0, Qt::Unchecked); // Roses keeps it as it moves up
             ConfirmThroughButton(d, m->Controls().BtnDel, true, &question);
             afterGarden = Entries(m);
-            ClickEntry(m->Controls().BoxCateg, 0);
+            ClickEntry(m, 0);
             Settle();
             ConfirmThroughButton(d, m->Controls().BtnDel, true, &question);
             afterHome = Entries(m);
@@ -286,14 +310,15 @@ private slots:
                                           "\"Garden\"?\n\nDeleting a category will not "
                                           "delete the items in that category."));
         QCOMPARE(afterNo, (QStringList{"Home", "Home > Garden", "Home > Garden > Roses"}));
-        QCOMPARE(afterGarden, (QStringList{"Home", "Roses"}));
+        QCOMPARE(afterGarden, (QStringList{"Home", "Home > Roses"})); // Roses went to Home
         QCOMPARE(afterHome, (QStringList{"Roses"}));
         QCOMPARE(ToDoList->Count(), 3);
         QCOMPARE(inGarden->CategoryID, -1); // Garden went to Home, then Home went
         QCOMPARE(inHome->CategoryID, -1);
         QCOMPARE(alsoGarden->CategoryID, -1);
         QCOMPARE(CategoryList->Count(), 1);
-        QCOMPARE(CategoryList->CategoryAt(0)->ParentID, 1); // left as it was
+        QCOMPARE(CategoryList->CategoryAt(0)->ParentID, -1);
+        QVERIFY(!CategoryList->CategoryAt(0)->Shown);
     }
 
     void deletingASubCategoryMovesItsItemsUp() {
@@ -302,7 +327,7 @@ private slots:
         TToDoItem* item = AddItem(0, 1);
         QString question;
         OnModal([&](QWidget* d) {
-            ClickEntry(Manager(d)->Controls().BoxCateg, 1);
+            ClickEntry(Manager(d), 1);
             Settle();
             ConfirmThroughButton(d, Manager(d)->Controls().BtnDel, true, &question);
             PressKey(d, Qt::Key_Return);
@@ -319,8 +344,8 @@ private slots:
         Settings->ShowUncateged = false;
         OnModal([&](QWidget* d) {
             TFrmCategory* m = Manager(d);
-            m->Controls().BoxCateg->item(0)->setCheckState(Qt::Unchecked);
-            m->Controls().BoxCateg->item(2)->setCheckState(Qt::Checked);
+            m->EntryOf(0)->setCheckState(0, Qt::Unchecked);
+            m->EntryOf(2)->setCheckState(0, Qt::Checked);
             m->Controls().ChkShowUncateged->setChecked(true);
             d->close(); // the close box
         });
@@ -359,8 +384,8 @@ private slots:
         auto window = MakeMain();
         QVERIFY(window->SpdBtnCateg->isEnabled());
         OnModal([&](QWidget* d) {
-            Manager(d)->Controls().BoxCateg->item(0)->setCheckState(Qt::Unchecked);
-            Manager(d)->Controls().BoxCateg->item(1)->setCheckState(Qt::Checked);
+            Manager(d)->EntryOf(0)->setCheckState(0, Qt::Unchecked);
+            Manager(d)->EntryOf(1)->setCheckState(0, Qt::Checked);
             d->close();
         });
         QTest::mouseClick(window->SpdBtnCateg, Qt::LeftButton);
@@ -385,7 +410,7 @@ private slots:
         QVERIFY(scrolled < 0);
         const TItemPanel* first = window->PnlItems->Panel(0);
         OnModal([&](QWidget* d) {
-            ClickEntry(Manager(d)->Controls().BoxCateg, 0);
+            ClickEntry(Manager(d), 0);
             Settle();
             InputThroughButton(d, Manager(d)->Controls().BtnRen, QStringLiteral("Office"));
             PressKey(d, Qt::Key_Return);
@@ -426,6 +451,159 @@ private slots:
         QCOMPARE(window->PnlItems->Count(), 1);
     }
 
+    void aHiddenParentHidesWhatIsBelowAndMarksShowWhatIsHiddenBelow() {
+        // Home > Garden > Roses, Home > Kitchen, Work; an item in each.
+        Category().Id(0).Name("Home").AddTo(*CategoryList);
+        Category().Id(1).Name("Garden").Parent(0).AddTo(*CategoryList);
+        Category().Id(2).Name("Roses").Parent(1).AddTo(*CategoryList);
+        Category().Id(3).Name("Kitchen").Parent(0).AddTo(*CategoryList);
+        Category().Id(4).Name("Work").AddTo(*CategoryList);
+        for (int id = 0; id < 5; ++id) {
+            AddItem(id, id);
+            Settings->CurListIDs.push_back(std::to_string(id));
+        }
+        auto window = MakeMain();
+        QCOMPARE(CurIDs(*window), (std::vector<int>{0, 1, 2, 3, 4}));
+        struct TStep {
+            int Category;
+            Qt::CheckState Set;
+            const char* Marks; // Home, Garden, Roses, Kitchen, Work
+        };
+        const TStep steps[] = {
+            {2, Qt::Unchecked, "~~011"}, // Roses hidden: its parents partly checked
+            {2, Qt::Checked, "11111"},
+            {1, Qt::Unchecked, "~0111"}, // Garden hidden; Roses keeps its own mark
+            {0, Qt::Unchecked, "00111"}, // partly checked Home unticked: all below hidden
+        };
+        QStringList marks;
+        bool greyedBelowHidden = false;
+        OnModal([&](QWidget* d) {
+            TFrmCategory* m = Manager(d);
+            for (const TStep& step : steps) {
+                QTest::mouseClick(
+                    m->Controls().BoxCateg->viewport(), Qt::LeftButton, {},
+                    m->Controls().BoxCateg->visualItemRect(m->EntryOf(step.Category)).center());
+                // Space on the selected entry toggles it as a click on its box does.
+                if (m->EntryOf(step.Category)->checkState(0) != step.Set)
+                    QTest::keyClick(m->Controls().BoxCateg, Qt::Key_Space);
+                marks << Marks(m);
+            }
+            greyedBelowHidden = m->EntryOf(3)->foreground(0) != m->EntryOf(4)->foreground(0);
+            PressKey(d, Qt::Key_Return);
+        });
+        QTest::mouseClick(window->SpdBtnCateg, Qt::LeftButton);
+        QStringList expected;
+        for (const TStep& step : steps)
+            expected << QString::fromLatin1(step.Marks);
+        QCOMPARE(marks, expected);
+        QVERIFY(greyedBelowHidden);
+        // Own marks are stored; Home hides Garden, Roses and Kitchen's items too.
+        QVERIFY(!CategoryList->CategoryAt(0)->Shown && CategoryList->CategoryAt(3)->Shown);
+        QCOMPARE(CurIDs(*window), (std::vector<int>{4}));
+
+        // Shown again, Home brings back its own items and those of what is shown below it.
+        OnModal([&](QWidget* d) {
+            Manager(d)->EntryOf(0)->setCheckState(0, Qt::Checked);
+            PressKey(d, Qt::Key_Return);
+        });
+        QTest::mouseClick(window->SpdBtnCateg, Qt::LeftButton);
+        QCOMPARE(CurIDs(*window), (std::vector<int>{4, 0, 3})); // Roses stays hidden by Garden
+
+        // Moved out from under hidden Garden, Roses shows its items.
+        OnModal([&](QWidget* d) {
+            ClickEntry(Manager(d), 2);
+            Manager(d)->MoveSelectedTo(-1);
+            PressKey(d, Qt::Key_Return);
+        });
+        QTest::mouseClick(window->SpdBtnCateg, Qt::LeftButton);
+        QCOMPARE(CurIDs(*window), (std::vector<int>{4, 0, 3, 2}));
+    }
+
+    void aSubCategoryIsAddedUnderTheSelectedOne() {
+        Category().Id(0).Name("Home").AddTo(*CategoryList);
+        Category().Id(1).Name("Garden").Parent(0).Shown(false).AddTo(*CategoryList);
+        Category().Id(2).Name("Work").AddTo(*CategoryList);
+        QStringList afterSub, afterTop;
+        QString refused;
+        OnModal([&](QWidget* d) {
+            TFrmCategory* m = Manager(d);
+            ClickEntry(m, 1);
+            Settle();
+            InputThroughButton(d, m->Controls().BtnAddSub, QStringLiteral("work"), &refused);
+            InputThroughButton(d, m->Controls().BtnAddSub, QStringLiteral("Roses"));
+            afterSub = Entries(m);
+            QVERIFY(m->EntryOf(3)->isSelected());
+            InputThroughButton(d, m->Controls().BtnAdd, QStringLiteral("Calls"));
+            afterTop = Entries(m);
+            PressKey(d, Qt::Key_Return);
+        });
+        TCategoryIdSet shownAgain;
+        ShowCategoryDialog(shownAgain);
+        QCOMPARE(refused, QStringLiteral("A category with the name \"work\" already exists."));
+        QCOMPARE(afterSub, (QStringList{"Home", "Home > Garden", "Home > Garden > Roses", "Work"}));
+        QCOMPARE(afterTop,
+                 (QStringList{"Home", "Home > Garden", "Home > Garden > Roses", "Work", "Calls"}));
+        QCOMPARE(CategoryList->CategoryAt(3)->ParentID, 1);
+        QCOMPARE(CategoryList->CategoryAt(4)->ParentID, -1);
+        // Shown by its own mark, though hidden Garden hides it still.
+        QVERIFY(CategoryList->CategoryAt(3)->Shown);
+        QCOMPARE(shownAgain, TCategoryIdSet{4});
+    }
+
+    void categoriesMoveByTheMenuAndByDragAndDrop() {
+        Category().Id(0).Name("Home").AddTo(*CategoryList);
+        Category().Id(1).Name("Garden").Parent(0).AddTo(*CategoryList);
+        Category().Id(2).Name("Work").AddTo(*CategoryList);
+        QStringList targetsOfWork, targetsOfHome, afterMenu, afterDropOn, afterDropBeside,
+            afterRefused;
+        const auto targets = [](TFrmCategory* m) {
+            m->FillMoveMenu();
+            QStringList texts;
+            for (QAction* action : m->Controls().BtnMove->menu()->actions())
+                if (!action->isSeparator())
+                    texts << action->text() + (action->isEnabled() ? "" : " (off)");
+            return texts;
+        };
+        const auto trigger = [](TFrmCategory* m, const QString& text) {
+            for (QAction* action : m->Controls().BtnMove->menu()->actions())
+                if (action->text() == text)
+                    action->trigger();
+        };
+        OnModal([&](QWidget* d) {
+            TFrmCategory* m = Manager(d);
+            QTreeWidget* tree = m->Controls().BoxCateg;
+            ClickEntry(m, 2);
+            targetsOfWork = targets(m);
+            trigger(m, QStringLiteral("Home > Garden"));
+            afterMenu = Entries(m);
+            ClickEntry(m, 0);
+            targetsOfHome = targets(m);
+            // Work dragged into the middle of Home goes under it...
+            ClickEntry(m, 2);
+            m->Controls().BoxCateg->DropAt(tree->visualItemRect(m->EntryOf(0)).center());
+            afterDropOn = Entries(m);
+            // ...onto the top edge of Home, beside it, at the top level.
+            m->Controls().BoxCateg->DropAt(tree->visualItemRect(m->EntryOf(0)).topLeft() +
+                                           QPoint(30, 1));
+            afterDropBeside = Entries(m);
+            // Home dropped on its own sub-category stays where it is.
+            ClickEntry(m, 0);
+            m->Controls().BoxCateg->DropAt(tree->visualItemRect(m->EntryOf(1)).center());
+            afterRefused = Entries(m);
+            PressKey(d, Qt::Key_Return);
+        });
+        TCategoryIdSet shownAgain;
+        ShowCategoryDialog(shownAgain);
+        QCOMPARE(targetsOfWork, (QStringList{"Top level (off)", "Home", "Home > Garden"}));
+        QCOMPARE(afterMenu, (QStringList{"Home", "Home > Garden", "Home > Garden > Work"}));
+        QCOMPARE(targetsOfHome, (QStringList{"Top level (off)"}));
+        QCOMPARE(afterDropOn, (QStringList{"Home", "Home > Garden", "Home > Work"}));
+        QCOMPARE(afterDropBeside, (QStringList{"Home", "Home > Garden", "Work"}));
+        QCOMPARE(afterRefused, afterDropBeside);
+        QCOMPARE(CategoryList->CategoryAt(2)->ParentID, -1);
+        QCOMPARE(CategoryList->CategoryAt(0)->ParentID, -1);
+    }
+
     void noTextIsClipped() {
         Category().Id(0).Name("Home").AddTo(*CategoryList);
         Category().Id(1).Name("Garden").Parent(0).Shown(false).AddTo(*CategoryList);
@@ -438,9 +616,7 @@ private slots:
             QVERIFY(dialog.width() >= 344 && dialog.height() >= 359);
             QVERIFY(dialog.Controls().BoxCateg->width() >= 185 &&
                     dialog.Controls().BoxCateg->height() >= 193);
-            QVERIFY(dialog.Controls()
-                        .BoxCateg->visualItemRect(dialog.Controls().BoxCateg->item(0))
-                        .height() >= 18);
+            QVERIFY(dialog.Controls().BoxCateg->visualItemRect(dialog.EntryOf(1)).height() >= 18);
             QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
         });
     }

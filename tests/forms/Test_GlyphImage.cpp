@@ -49,11 +49,45 @@ private slots:
         for (const QString& name : names) {
             QImage ours = LoadGlyphImage(name.toLatin1().constData());
             QImage qts(QStringLiteral(":/glyphs/") + name, "BMP");
+            qts.setDevicePixelRatio(1); // Qt's reader takes it from an @2x name; the pixels count
             QVERIFY2(!ours.isNull(), qPrintable(name));
             QCOMPARE(ours.convertToFormat(QImage::Format_RGB32),
                      qts.convertToFormat(QImage::Format_RGB32));
         }
         QVERIFY(LoadGlyphImage("NO_SUCH_GLYPH").isNull());
+    }
+
+    void denserScreensGetFinerGlyphsOfTheSameLayoutSize() {
+        InitResources();
+        const QStringList names = QDir(QStringLiteral(":/glyphs")).entryList();
+        int plain = 0;
+        for (const QString& name : names) {
+            if (name.contains(QLatin1Char('@')))
+                continue;
+            ++plain;
+            const QByteArray id = name.toLatin1();
+            const QPixmap one = LoadGlyphPixmap(id.constData(), 1);
+            QVERIFY2(!one.isNull(), id.constData());
+            // The key colour of the bottom-left corner is transparent.
+            QCOMPARE(qAlpha(one.toImage().pixel(0, one.height() - 1)), 0);
+            QImage enlarged[4];
+            for (int scale : {2, 3}) {
+                const QPixmap finer = LoadGlyphPixmap(id.constData(), scale);
+                QCOMPARE(finer.devicePixelRatio(), qreal(scale));
+                QCOMPARE(finer.deviceIndependentSize().toSize(), one.size());
+                QCOMPARE(qAlpha(finer.toImage().pixel(0, finer.height() - 1)), 0);
+                // Drawn at that size, not the plain glyph with its pixels enlarged.
+                enlarged[scale] = one.toImage().scaled(finer.size(), Qt::IgnoreAspectRatio,
+                                                       Qt::FastTransformation);
+                QVERIFY2(finer.toImage().convertToFormat(QImage::Format_ARGB32) !=
+                             enlarged[scale].convertToFormat(QImage::Format_ARGB32),
+                         qPrintable(name + QStringLiteral(" at %1").arg(scale)));
+            }
+        }
+        QCOMPARE(plain, 20);
+        // A scale without its own glyphs falls back to the plain one.
+        QCOMPARE(LoadGlyphPixmap("MIN", 4).devicePixelRatio(), qreal(1));
+        QVERIFY(LoadGlyphPixmap("NO_SUCH_GLYPH", 2).isNull());
     }
 
     void rowOrderAndPadding_data() {

@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QTreeWidget>
 #include <QUndoStack>
 
 #include <functional>
@@ -260,9 +261,12 @@ private slots:
                  // Delete "Home" (its items and sub-category move up) and hide
                  // the items without a category.
                  OnModal([](QWidget* dialog) {
-                     auto* list = dialog->findChild<QListWidget*>(QStringLiteral("BoxCateg"));
-                     QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
-                                       list->visualItemRect(list->item(0)).center());
+                     auto* tree = dialog->findChild<QTreeWidget*>(QStringLiteral("BoxCateg"));
+                     const QList<QTreeWidgetItem*> home = tree->findItems(
+                         QStringLiteral("Home"), Qt::MatchExactly | Qt::MatchRecursive);
+                     QCOMPARE(home.size(), 1);
+                     QTest::mouseClick(tree->viewport(), Qt::LeftButton, {},
+                                       tree->visualItemRect(home.first()).center());
                      for (int i = 0; i < 3; ++i)
                          QCoreApplication::processEvents(); // the buttons follow the selection
                      AnswerYes(dialog);

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -478,6 +480,49 @@ private slots:
         QVERIFY(ShowSettingsDialog(FClock));
         QCOMPARE(FHelp.Requests, 2);
         QCOMPARE(FHelp.LastRequest, ProgramDir + "manual.chm::/settings.htm");
+    }
+
+    void theFrameOfAnUntickedFieldStandsOutFromTheList() {
+        // WCAG's contrast of two colours, 1 (none) to 21.
+        const auto contrast = [](QColor a, QColor b) {
+            const auto luminance = [](QColor c) {
+                const auto channel = [](double v) {
+                    return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+                };
+                return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) +
+                       0.0722 * channel(c.blueF());
+            };
+            const double la = luminance(a), lb = luminance(b);
+            return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+        };
+        TFrmSettings dialog(FClock);
+        dialog.LoadSettings(*Settings);
+        dialog.Controls().PageControl->setCurrentIndex(1);
+        dialog.show();
+        QListWidget* box = dialog.Controls().BoxFields;
+        QCoreApplication::processEvents();
+        const QImage image = box->viewport()->grab().toImage();
+        const QColor ground = box->palette().color(QPalette::Base);
+        int unticked = 0;
+        for (int row = 0; row < box->count(); ++row) {
+            if (box->item(row)->checkState() != Qt::Unchecked)
+                continue;
+            ++unticked;
+            // The box is the first thing in the entry, before its text; an
+            // unticked one holds nothing darker than its frame.
+            const QRect entry = box->visualItemRect(box->item(row));
+            QColor darkest = ground;
+            for (int y = entry.top(); y <= entry.bottom(); ++y)
+                for (int x = entry.left(); x < entry.left() + entry.height() + 2; ++x) {
+                    const QColor c = image.pixelColor(x, y);
+                    if (c.lightness() < darkest.lightness())
+                        darkest = c;
+                }
+            QVERIFY2(contrast(darkest, ground) >= 3.0,
+                     qPrintable(QStringLiteral("%1: frame %2 on %3")
+                                    .arg(box->item(row)->text(), darkest.name(), ground.name())));
+        }
+        QVERIFY(unticked >= 1);
     }
 
     void noTextIsClipped() {

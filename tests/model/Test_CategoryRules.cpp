@@ -69,6 +69,39 @@ TEST(CategoryShown, FollowsTheCategoryOrShowUncategedWithoutOne) {
     EXPECT_EQ(item.CategoryID, 42);
 }
 
+TEST(CategoryShown, AHiddenParentHidesEverythingBelowIt) {
+    TCategoryList categories;
+    FillCategories(categories, {{"Roses", 1, 2, true}, // before its parents in the list
+                                {"Home", -1, 0, false},
+                                {"Garden", 0, 1, true},
+                                {"Work", -1, 3, true},
+                                {"Calls", 3, 4, true},
+                                {"Orphan", 42, 5, true},
+                                {"LoopA", 7, 6, true},
+                                {"LoopB", 6, 7, true},
+                                {"Hidden loop", 9, 8, true},
+                                {"HiddenB", 8, 9, false}});
+    TSettings settings;
+    settings.ShowUncateged = false;
+    TToDoItem item;
+    const std::pair<int, bool> cases[] = {
+        {2, false}, {0, false}, {1, false}, // under hidden Home
+        {3, true},  {4, true},              // under shown Work
+        {5, true},                          // a missing parent ends the chain
+        {6, true},  {7, true},              // a loop of shown ones ends, shown
+        {8, false},                         // one hidden on its loop hides it
+    };
+    for (auto [category, shown] : cases) {
+        item.CategoryID = category;
+        EXPECT_EQ(IsItemCategoryShown(item, settings, categories), shown) << category;
+    }
+    categories.FindCategory(0)->Shown = true;
+    item.CategoryID = 2;
+    EXPECT_TRUE(IsItemCategoryShown(item, settings, categories));
+    categories.FindCategory(1)->Shown = false;
+    EXPECT_FALSE(IsItemCategoryShown(item, settings, categories));
+}
+
 TEST(CategoryNameCheck, EmptyAndDuplicateNamesAreRefusedAfterTrimming) {
     const std::vector<std::string> names = {"Work", " Home  ", "Garden"};
     const std::tuple<const char*, TCategoryNameProblem> cases[] = {
@@ -139,19 +172,20 @@ TEST(DeleteCategory, ItemsMoveToTheParentOrToNoCategory) {
     AddItem(items, 3, 3);
     AddItem(items, 4, 4);
 
-    // Garden: its items go to Home; Roses keeps pointing at the deleted identifier.
+    // Garden: its items and its sub-category Roses go to Home.
     EXPECT_EQ(DeleteCategoryAt(categories, 1, items), 2);
     ASSERT_EQ(categories.Count(), 4);
     EXPECT_EQ(categories.FindCategory(1), nullptr);
-    EXPECT_EQ(categories.FindCategory(2)->ParentID, 1);
-    EXPECT_EQ(CategoryEntryText(categories, categories.IndexOfID(2)), "Roses");
+    EXPECT_EQ(categories.FindCategory(2)->ParentID, 0);
+    EXPECT_EQ(CategoryEntryText(categories, categories.IndexOfID(2)), "Home > Roses");
     EXPECT_EQ(items.ItemAt(0)->CategoryID, 0);
     EXPECT_EQ(items.ItemAt(2)->CategoryID, 0);
 
-    // A top-level category's items get none.
+    // A top-level category's items and sub-categories get none.
     EXPECT_EQ(DeleteCategoryAt(categories, categories.IndexOfID(0), items), 3);
     for (int i : {0, 1, 2})
         EXPECT_EQ(items.ItemAt(i)->CategoryID, -1);
+    EXPECT_EQ(categories.FindCategory(2)->ParentID, -1);
     // A missing parent, or the category itself as its parent: none as well.
     EXPECT_EQ(DeleteCategoryAt(categories, categories.IndexOfID(3), items), 1);
     EXPECT_EQ(items.ItemAt(3)->CategoryID, -1);
@@ -176,6 +210,62 @@ TEST(ShownStates, CheckedHiddenCategoriesAreShownAgainWhateverTheirIdentifier) {
         EXPECT_EQ(categories.CategoryAt(i)->Shown, shown[i]) << i;
     // Nothing changed: nothing shown again.
     EXPECT_TRUE(ApplyShownStates(categories, {false, true, true, false, true}).empty());
+}
+
+TEST(ShownStates, AParentShownAgainShowsAgainWhatItHid) {
+    TCategoryList categories;
+    FillCategories(categories, {{"Home", -1, 0, false},
+                                {"Garden", 0, 1, true},
+                                {"Roses", 1, 2, false},
+                                {"Kitchen", 0, 3, true}});
+    // Home shown: Garden and Kitchen come with it; Roses keeps its own mark.
+    EXPECT_EQ(ApplyShownStates(categories, {true, true, false, true}), (TCategoryIdSet{0, 1, 3}));
+    // Roses ticked under hidden Garden: still hidden, so not shown again.
+    EXPECT_TRUE(ApplyShownStates(categories, {true, false, true, true}).empty());
+    EXPECT_EQ(ApplyShownStates(categories, {true, true, true, true}), (TCategoryIdSet{1, 2}));
+
+    // Moved out from under a hidden parent while the manager was open.
+    categories.FindCategory(0)->Shown = false;
+    const TCategoryIdSet atOpen = ShownCategoryIDs(categories);
+    EXPECT_TRUE(atOpen.empty());
+    categories.FindCategory(1)->ParentID = -1;
+    EXPECT_EQ(ApplyShownStates(categories, {false, true, true, true}, atOpen),
+              (TCategoryIdSet{1, 2}));
+}
+
+TEST(CategoryTree, ParentsAsTheTreeShowsThemAndMovesThatKeepItATree) {
+    TCategoryList categories;
+    FillCategories(categories, {{"Roses", 1, 2, true},   // 0
+                                {"Home", -1, 0, true},   // 1
+                                {"Garden", 0, 1, true},  // 2
+                                {"Orphan", 42, 3, true}, // 3
+                                {"Self", 4, 4, true},    // 4
+                                {"LoopA", 7, 6, true},   // 5
+                                {"LoopB", 6, 7, true},   // 6
+                                {"Tail", 6, 8, true}});  // 7: below a loop, not on it
+    const int treeParents[] = {2, -1, 1, -1, -1, -1, -1, 5};
+    for (int i = 0; i < categories.Count(); ++i)
+        EXPECT_EQ(CategoryTreeParent(categories, i), treeParents[i]) << i;
+
+    // category position, new parent identifier, moved
+    const std::tuple<int, int, bool> moves[] = {
+        {1, 2, false},  // Home under Roses, its own sub-sub-category
+        {1, 0, false},  // under itself
+        {0, 99, false}, // under a category that does not exist
+        {0, 1, false},  // where it is already
+        {0, 0, true},   // Roses up under Home
+        {2, -1, true},  // Garden to the top
+        {1, 1, true},   // now Home may go under Garden
+        {5, 8, false},  // LoopA under Tail, which is below it
+        {7, -1, true},  {5, 8, true},
+    };
+    for (auto [position, parent, moved] : moves) {
+        EXPECT_EQ(MoveCategoryAt(categories, position, parent), moved) << position << " " << parent;
+        if (moved) {
+            EXPECT_EQ(categories.CategoryAt(position)->ParentID, parent);
+        }
+    }
+    EXPECT_EQ(CategoryEntryText(categories, 0), "Garden > Home > Roses");
 }
 
 class CurListUpdate : public ::testing::Test {

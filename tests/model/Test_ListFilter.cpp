@@ -167,6 +167,21 @@ TEST_F(ListFilter, HiddenCategoriesNeverEnterAndUnknownOnesCountAsNone) {
     EXPECT_TRUE(IsItemCategoryShown(*All.ItemAt(3), Settings, Categories));
 }
 
+TEST_F(ListFilter, AHiddenParentKeepsItsSubCategoriesItemsOut) {
+    Category().Id(3).Name("Garden").Parent(2).AddTo(Categories); // under hidden
+    Category().Id(4).Name("Roses").Parent(3).AddTo(Categories);  // two levels under it
+    Category().Id(5).Name("Office").Parent(1).AddTo(Categories); // under shown
+    for (int id : {3, 4, 5})
+        Due(id, 0).CategoryID = id;
+    Settings.ShowUncateged = false;
+    EXPECT_EQ(Shown(FilterAllItems), (std::vector<int>{5}));
+    Categories.FindCategory(5)->Shown = false;
+    EXPECT_EQ(EmptyListText(All, FilterAllItems, false, Context),
+              "All items are in hidden categories");
+    Categories.FindCategory(2)->Shown = true;
+    EXPECT_EQ(Shown(0), (std::vector<int>{3, 4}));
+}
+
 TEST_F(ListFilter, DeadlinesOutsideTheCalendarAreSafe) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     const double inf = std::numeric_limits<double>::infinity();

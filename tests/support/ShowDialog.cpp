@@ -81,7 +81,7 @@ void ShowCategories() {
         bool Shown;
     } rows[] = {{"Work", -1, true},     {"Calls", 0, true},    {"Reports", 0, false},
                 {"Home", -1, true},     {"Garden", 3, true},   {"Roses", 4, true},
-                {"Repairs", 3, false},  {"Travel", -1, false}, {"Health", -1, true},
+                {"Repairs", 3, true},   {"Travel", -1, false}, {"Flights", 7, true},
                 {"Birthdays", -1, true}};
     int id = 0;
     for (const auto& row : rows) {
@@ -95,7 +95,7 @@ void ShowCategories() {
     Settings->ShowUncateged = true;
     TFrmCategory dialog;
     dialog.LoadCategories();
-    dialog.Controls().BoxCateg->setCurrentRow(4);
+    dialog.Controls().BoxCateg->setCurrentItem(dialog.EntryOf(4));
     dialog.exec();
 }
 
