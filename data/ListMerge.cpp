@@ -113,13 +113,16 @@ bool SameDate(double a, double b) {
 }
 
 // The same content, the uid aside (one given on one side only is no change).
+// An item's ID is no content: each computer gives a new ID to one of two items
+// that came with one ID, not always at the same moment, and a list that only
+// did that is not changed.
 bool Same(const TToDoItem& a, const TToDoItem& b) {
-    return a.ID == b.ID && a.CategoryID == b.CategoryID && a.Priority == b.Priority &&
-           a.Progress == b.Progress && a.Highlight == b.Highlight &&
-           a.HasDeadline == b.HasDeadline && a.Expanded == b.Expanded && a.Rem == b.Rem &&
-           SameDate(a.Created, b.Created) && SameDate(a.Edited, b.Edited) &&
-           SameDate(a.Deadline, b.Deadline) && SameDate(a.RemDone, b.RemDone) &&
-           a.Title == b.Title && a.Rec == b.Rec && a.Extra == b.Extra;
+    return a.CategoryID == b.CategoryID && a.Priority == b.Priority && a.Progress == b.Progress &&
+           a.Highlight == b.Highlight && a.HasDeadline == b.HasDeadline &&
+           a.Expanded == b.Expanded && a.Rem == b.Rem && SameDate(a.Created, b.Created) &&
+           SameDate(a.Edited, b.Edited) && SameDate(a.Deadline, b.Deadline) &&
+           SameDate(a.RemDone, b.RemDone) && a.Title == b.Title && a.Rec == b.Rec &&
+           a.Extra == b.Extra;
 }
 
 bool Same(const TCategoryItem& a, const TCategoryItem& b) {
@@ -151,9 +154,9 @@ template <class TRec> TPick Pick(const TRec* base, const TRec* local, const TRec
     return Same(*local, *remote) ? TPick::Local : TPick::Both;
 }
 
-// The walk both merges share. `take(record, fromRemote, added)` adds a record
-// to the result (`added`: on the remote side only); `conflict(local, remote)`
-// settles a change on both sides.
+// The walk both merges share. `take(record, fromRemote, added, here)` adds a
+// record to the result (`added`: on the remote side only; `here`: the local
+// version, if any); `conflict(local, remote)` settles a change on both sides.
 template <class TRec, class TTake, class TConflict, class TMerge>
 void Walk(const TSide<TRec>& base, const TSide<TRec>& local, const TSide<TRec>& remote, TTake take,
           TConflict conflict, TMerge& merge) {
@@ -169,10 +172,10 @@ void Walk(const TSide<TRec>& base, const TSide<TRec>& local, const TSide<TRec>& 
             ++merge.Removed;
             break;
         case TPick::Local:
-            take(*record, false, false);
+            take(*record, false, false, record);
             break;
         case TPick::Remote:
-            take(*there, true, false);
+            take(*there, true, false, record);
             ++merge.Changed;
             break;
         case TPick::Both:
@@ -187,7 +190,7 @@ void Walk(const TSide<TRec>& base, const TSide<TRec>& local, const TSide<TRec>& 
         const int b = base.Find(record);
         const TRec* before = b >= 0 ? base.Records[static_cast<size_t>(b)] : nullptr;
         if (Pick(before, static_cast<const TRec*>(nullptr), &record) == TPick::Remote) {
-            take(record, true, true);
+            take(record, true, true, nullptr);
             if (before)
                 ++merge.Changed;
             else
@@ -227,7 +230,8 @@ TCategoryMerge MergeCategories(const TCategoryList& base, const TCategoryList& l
     for (const TCategoryItem* category : l.Records)
         ids.Use(category->ID);
     std::vector<std::pair<TCategoryItem*, bool>> taken; // and whether it came from there
-    auto take = [&](const TCategoryItem& category, bool fromRemote, bool added) {
+    auto take = [&](const TCategoryItem& category, bool fromRemote, bool added,
+                    const TCategoryItem* = nullptr) {
         auto* copy = new TCategoryItem(category);
         // Added elsewhere: its ID may be a different category's here.
         if (added) {
@@ -264,7 +268,10 @@ TItemMerge MergeItems(const TToDoList& base, const TToDoList& local, const TToDo
     merge.Items.reserve(l.Records.size() + r.Records.size());
     // Built at the first ID taken twice.
     std::unordered_map<int, const TToDoItem*> localByID;
-    auto take = [&](const TToDoItem& item, bool, bool added) {
+    auto take = [&](const TToDoItem& item, bool, bool added, const TToDoItem* here) {
+        // An item known here keeps its ID here, whichever version wins.
+        if (here && here->ID != item.ID)
+            merge.NewIDs.emplace_back(&item, here->ID);
         if (added) {
             if (!ids.Taken(item.ID)) {
                 ids.Use(item.ID);
@@ -296,6 +303,8 @@ TItemMerge MergeItems(const TToDoList& base, const TToDoList& local, const TToDo
     };
     auto conflict = [&](const TToDoItem& here, const TToDoItem& there) {
         const bool thereLater = later(there, here);
+        if (thereLater && there.ID != here.ID)
+            merge.NewIDs.emplace_back(&there, here.ID);
         merge.Items.push_back(thereLater ? &there : &here);
         merge.Conflicts.push_back(thereLater ? &here : &there);
         if (thereLater)

@@ -239,6 +239,45 @@ TEST(ListMerge, BothComputersEndWithTheSameListAfterAddingAtOnce) {
     EXPECT_EQ(one.ItemAt(0)->Title, one2.ItemAt(0)->Title);
 }
 
+TEST(ListMerge, AnIDGivenOnOneSideOnlyIsNoChange) {
+    // Here the item got a new ID (two items had come with one); there it was
+    // edited. The edit comes in, the ID stays, and nothing is a conflict.
+    auto list = [](TToDoList& l, int id, const char* title, double edited) {
+        l.Add(Item().Id(0).Uid("start").Title("Start").New());
+        l.Add(Item().Id(id).Uid("w").Title(title).Edited(edited).New());
+    };
+    TToDoList base, local, remote;
+    list(base, 1, "W", 1);
+    list(local, 2, "W", 1);
+    list(remote, 1, "W edited", 3);
+    TItemMerge merge = MergeItems(base, local, remote);
+    EXPECT_TRUE(merge.Conflicts.empty());
+    Take(local, remote, merge);
+    ASSERT_EQ(local.Count(), 2);
+    EXPECT_EQ(local.ItemAt(1)->Title, "W edited");
+    EXPECT_EQ(local.ItemAt(1)->ID, 2);
+
+    // Both sides hold the same item under other IDs: no conflict, the ID here stays.
+    TToDoList base2, here, there;
+    list(here, 2, "W", 1);
+    list(there, 1, "W", 1);
+    merge = MergeItems(base2, here, there);
+    EXPECT_TRUE(merge.Conflicts.empty());
+    Take(here, there, merge);
+    EXPECT_EQ(here.ItemAt(1)->ID, 2);
+
+    // Changed on both: the later edit wins and keeps the ID here.
+    TToDoList base3, mine, theirs;
+    list(base3, 1, "W", 1);
+    list(mine, 2, "W mine", 2);
+    list(theirs, 1, "W theirs", 3);
+    merge = MergeItems(base3, mine, theirs);
+    EXPECT_EQ(merge.Conflicts.size(), 1u);
+    Take(mine, theirs, merge);
+    EXPECT_EQ(mine.ItemAt(1)->Title, "W theirs");
+    EXPECT_EQ(mine.ItemAt(1)->ID, 2);
+}
+
 TEST(ListMerge, CategoryAddedElsewhereWithATakenIDMovesWithItsItems) {
     TCategoryList baseCategories, localCategories, remoteCategories;
     Category().Id(0).Name("Home").AddTo(baseCategories);
