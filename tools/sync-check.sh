@@ -181,7 +181,8 @@ xdotool windowmove "${win[b]}" 400 0
 
 titles() { # side: the titles in its list.cfg, sorted
   python3 - "$work/sync-$1/list.cfg" <<'EOF'
-import re, sys
+import re, signal, sys
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)  # grep -q stops reading early
 text = open(sys.argv[1], encoding="utf-8", errors="replace").read()
 print("\n".join(sorted(re.findall(r"<Ttl>(.*?)</Ttl>", text))))
 EOF
