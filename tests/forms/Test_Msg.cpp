@@ -152,7 +152,9 @@ private slots:
             auto* box = qobject_cast<TFrmMsg*>(dialog);
             auto* def = box->DefaultYes() || kind != mkConfirmation ? box->Controls().Btn1
                                                                     : box->Controls().Btn2;
-            focusOnDefault = QApplication::focusWidget() == def;
+            // The box gets the focus once the window system activates it.
+            focusOnDefault =
+                QTest::qWaitFor([def] { return QApplication::focusWidget() == def; }, 2000);
             if (key)
                 PressKey(dialog, Qt::Key(key));
             else
