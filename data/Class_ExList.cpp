@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <system_error>
 
 TExList::TExList(std::string fileName, TOwnership ownership)
     : FFileName(std::move(fileName)), FOwnership(ownership) {}
@@ -38,19 +39,29 @@ void TExList::Exchange(int a, int b) {
 bool TExList::Load() {
     if (FFileName.empty())
         return true;
-    // Read into a string of our own rather than mapped: it is kept as the
-    // baseline of the disk's content (TakeLoadedText).
-    TReadResult file = ReadTextFile(FFileName);
-    FLoadStatus = file.Status;
-    FLoadError = file.Error;
-    FLoadCutAtNul = file.CutAtNul;
-    if (file.Status != TReadStatus::Read)
-        return file.Status == TReadStatus::Missing;
-    ParseText(file.Text);
-    FLoadFoundNoRecord = !file.Text.empty() && !HasRecordLine(file.Text);
-    FLoadedText = std::move(file.Text);
-    FHasLoadedText = true;
+    // Parsed straight from the mapped file. The copy kept as the baseline of
+    // the disk's content (TakeLoadedText) is made on another thread
+    // meanwhile: writing a long file's bytes once more costs as much as
+    // reading it.
+    auto file = std::make_shared<TTextFileView>(FFileName);
+    FLoadStatus = file->Status();
+    FLoadError = file->Error();
+    FLoadCutAtNul = file->CutAtNul();
+    if (file->Status() != TReadStatus::Read)
+        return file->Status() == TReadStatus::Missing;
+    ParseText(file->Text());
+    FLoadFoundNoRecord = !file->Text().empty() && !HasRecordLine(file->Text());
+    auto copy = [file] { return std::string(file->Text()); };
+    try {
+        FLoadedText = std::async(std::launch::async, copy);
+    } catch (const std::system_error&) { // no thread to be had: when asked
+        FLoadedText = std::async(std::launch::deferred, copy);
+    }
     return true;
+}
+
+std::string TExList::TakeLoadedText() {
+    return FLoadedText.valid() ? FLoadedText.get() : std::string();
 }
 
 bool TExList::HasRecordLine(std::string_view text) const {

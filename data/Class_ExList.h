@@ -4,6 +4,7 @@
 
 #include <cassert>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -65,11 +66,8 @@ public:
     bool LoadFoundNoRecord() const { return FLoadFoundNoRecord; }
     // The text Load read, handed over once (the baseline of what is on the
     // disk, so the records need not be formatted again to know it).
-    bool HasLoadedText() const { return FHasLoadedText; }
-    std::string TakeLoadedText() {
-        FHasLoadedText = false;
-        return std::exchange(FLoadedText, std::string());
-    }
+    bool HasLoadedText() const { return FLoadedText.valid(); }
+    std::string TakeLoadedText();
 
     // The whole file as Save writes it, and the reverse.
     std::string FormatText() const;
@@ -98,8 +96,8 @@ private:
     std::string FLoadError;
     bool FLoadCutAtNul = false;
     bool FLoadFoundNoRecord = false;
-    std::string FLoadedText;
-    bool FHasLoadedText = false;
+    // Copied from the mapped file beside the start, on another thread.
+    std::future<std::string> FLoadedText;
 };
 
 // Tag operations of the line format.

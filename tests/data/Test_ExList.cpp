@@ -257,6 +257,21 @@ TEST_F(ExListFiles, EmptyListSavesZeroBytesAndMissingFileGivesEmptyList) {
     EXPECT_EQ(empty.LoadStatus(), TReadStatus::Read);
 }
 
+// The bytes as read, handed over once for the baseline, also when they are
+// not in the form the list writes; none for a file that is missing.
+TEST_F(ExListFiles, LoadKeepsTheBytesItReadForTheBaseline) {
+    const std::string bytes = "<id>3</id><Ttl>Milk</Ttl>\n<id>4</id><Ttl>Tea</Ttl>";
+    std::ofstream(Path("list.cfg"), std::ios::binary) << bytes;
+    TToDoList list(Path("list.cfg"));
+    ASSERT_EQ(list.Count(), 2);
+    ASSERT_TRUE(list.HasLoadedText());
+    EXPECT_EQ(list.TakeLoadedText(), bytes);
+    EXPECT_FALSE(list.HasLoadedText());
+    EXPECT_EQ(list.TakeLoadedText(), "");
+    TToDoList missing(Path("none.cfg"));
+    EXPECT_FALSE(missing.HasLoadedText());
+}
+
 TEST_F(ExListFiles, UnreadableFileIsReportedAndSaveFailureToo) {
     std::filesystem::create_directory(Path("list.cfg")); // a folder where the file should be
     TToDoList list(Path("list.cfg"));
