@@ -121,10 +121,7 @@ void BM_LongestWaitAfterFirstPaint(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(BM_LongestWaitAfterFirstPaint)
-    ->Arg(100000)
-    ->Iterations(5)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LongestWaitAfterFirstPaint)->Arg(100000)->Iterations(5)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     return RunQtBenchmarks(argc, argv);
