@@ -83,9 +83,14 @@ bool RunOnce(TDisplay& d, TCommand& command) {
             xcb_flush(d.C);
             damages[e->window] = damage;
         } else if (type == XCB_MAP_NOTIFY && !mapped) {
-            mapped = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
-            mapMs = Ms(start, Clock::now());
-            mapMB = ResidentMB(pid);
+            // Only a window of this run: one the last program mapped as it
+            // ended may still be queued, and never draws.
+            const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            if (damages.count(window)) {
+                mapped = window;
+                mapMs = Ms(start, Clock::now());
+                mapMB = ResidentMB(pid);
+            }
         } else if (type == d.DamageEvent + XCB_DAMAGE_NOTIFY) {
             auto* e = reinterpret_cast<xcb_damage_notify_event_t*>(event);
             if (mapped && e->drawable == mapped)
