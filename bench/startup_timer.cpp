@@ -7,7 +7,7 @@
 // speeds up meanwhile affects them alike. Each run: fork, exec, wait for the
 // MapNotify of a new child of the root window and for the first damage to it,
 // SIGTERM, reap. Prints the median and range of each program and its ratio to
-// the first one.
+// the first one, its memory when mapped (resident) and its peak.
 #include <xcb/damage.h>
 #include <xcb/xcb.h>
 
@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <sys/resource.h>
@@ -39,7 +40,7 @@ double Ms(Clock::time_point from, Clock::time_point to) {
 
 struct TCommand {
     std::vector<char*> Argv;
-    std::vector<double> Mapped, Painted, MemoryMB;
+    std::vector<double> Mapped, Painted, MemoryMB, MappedMemoryMB;
 };
 
 struct TDisplay {
@@ -47,6 +48,16 @@ struct TDisplay {
     xcb_window_t Root = 0;
     uint8_t DamageEvent = 0;
 };
+
+// The resident memory of `pid` now, in MB (0 when unknown).
+double ResidentMB(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("VmRSS:", 0) == 0)
+            return std::atof(line.c_str() + 6) / 1024.0;
+    return 0;
+}
 
 // One start of `command`: false when the program died or never showed a window.
 bool RunOnce(TDisplay& d, TCommand& command) {
@@ -58,7 +69,7 @@ bool RunOnce(TDisplay& d, TCommand& command) {
     }
     std::map<xcb_window_t, xcb_damage_damage_t> damages;
     xcb_window_t mapped = 0;
-    double mapMs = 0, paintMs = 0;
+    double mapMs = 0, paintMs = 0, mapMB = 0;
     while (!paintMs) {
         xcb_generic_event_t* event = xcb_wait_for_event(d.C);
         if (!event)
@@ -72,8 +83,14 @@ bool RunOnce(TDisplay& d, TCommand& command) {
             xcb_flush(d.C);
             damages[e->window] = damage;
         } else if (type == XCB_MAP_NOTIFY && !mapped) {
-            mapped = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
-            mapMs = Ms(start, Clock::now());
+            // Only a window of this run: one the last program mapped as it
+            // ended may still be queued, and never draws.
+            const xcb_window_t window = reinterpret_cast<xcb_map_notify_event_t*>(event)->window;
+            if (damages.count(window)) {
+                mapped = window;
+                mapMs = Ms(start, Clock::now());
+                mapMB = ResidentMB(pid);
+            }
         } else if (type == d.DamageEvent + XCB_DAMAGE_NOTIFY) {
             auto* e = reinterpret_cast<xcb_damage_notify_event_t*>(event);
             if (mapped && e->drawable == mapped)
@@ -95,6 +112,7 @@ bool RunOnce(TDisplay& d, TCommand& command) {
     command.Mapped.push_back(mapMs);
     command.Painted.push_back(paintMs);
     command.MemoryMB.push_back(usage.ru_maxrss / 1024.0);
+    command.MappedMemoryMB.push_back(mapMB);
     return true;
 }
 
@@ -156,14 +174,14 @@ int main(int argc, char** argv) {
         const double paint = Median(command.Painted);
         std::printf("%s\n  mapped  median %6.1f ms (%.2fx)  min %6.1f  max %6.1f\n"
                     "  painted median %6.1f ms (%.2fx)  min %6.1f  max %6.1f\n"
-                    "  peak memory %5.1f MB\n",
+                    "  memory when mapped %5.1f MB, peak %5.1f MB\n",
                     name.c_str(), map, map / baseMap,
                     *std::min_element(command.Mapped.begin(), command.Mapped.end()),
                     *std::max_element(command.Mapped.begin(), command.Mapped.end()), paint,
                     paint / basePaint,
                     *std::min_element(command.Painted.begin(), command.Painted.end()),
                     *std::max_element(command.Painted.begin(), command.Painted.end()),
-                    Median(command.MemoryMB));
+                    Median(command.MappedMemoryMB), Median(command.MemoryMB));
     }
     xcb_disconnect(d.C);
     return 0;

@@ -286,7 +286,8 @@ void TakeOutsideSettings(const std::string& text, TOutsideSummary& summary) {
         Settings->ReadText(text);
         SetPlace(*Settings, here);
         Settings->GetCustomColors(CustomColorTable);
-        CurListIDsAsRead = Settings->CurListIDs;
+        if (ListFile->Protected())
+            CurListIDsAsRead = Settings->CurListIDs;
         // Nothing to write back: writing this place would bring the other
         // computer's back, and so on without end.
         SettingsFile->TakeOutside(text, SettingsContent());
@@ -477,10 +478,13 @@ void CreateGlobals() {
     SettingsFile = std::make_unique<TDataFile>(Settings->FileName());
     GuardSettingsFile(*Settings, *SettingsFile);
     Settings->GetCustomColors(CustomColorTable);
-    CurListIDsAsRead = Settings->CurListIDs;
     ToDoList = new TToDoList(DataDir + "list.cfg");
     ListFile = std::make_unique<TDataFile>(ToDoList->FileName());
     GuardListFile(*ToDoList, *ListFile);
+    // Kept only for an item file that is never written.
+    CurListIDsAsRead.clear();
+    if (ListFile->Protected())
+        CurListIDsAsRead = Settings->CurListIDs;
     CategoryList = new TCategoryList(DataDir + "categories.cfg");
     CategoriesFile = std::make_unique<TDataFile>(CategoryList->FileName());
     GuardListFile(*CategoryList, *CategoriesFile);
@@ -495,14 +499,37 @@ void CreateGlobals() {
     ReadOwnSettings();
 }
 
+namespace {
+
+void TakeListBaseline(TDataFile& file, TExList& list, TDataFile::TCanonical canonical) {
+    if (file.WillKeep()) {
+        list.TakeLoadedText(); // its first save writes it anyway
+        return;
+    }
+    if (list.HasLoadedText())
+        file.TakeReadText(list.TakeLoadedText(), std::move(canonical));
+    else
+        file.TakeBaseline(list.FormatText());
+}
+
+} // namespace
+
 bool TakeDataBaselines() {
     // A missing file is as good as an empty one until the end, which makes
     // it. One read only in part differs from what the program holds: the
     // first save writes it, after keeping it.
-    if (!ListFile->WillKeep())
-        ListFile->TakeBaseline(ToDoList->FormatText());
-    if (!CategoriesFile->WillKeep())
-        CategoriesFile->TakeBaseline(CategoryList->FormatText());
+    // The bytes as read: formatting every record again only to know them
+    // would hold up the window for a long list.
+    TakeListBaseline(*ListFile, *ToDoList, [](std::string_view read) {
+        TToDoList list;
+        list.ParseText(read);
+        return list.FormatText();
+    });
+    TakeListBaseline(*CategoriesFile, *CategoryList, [](std::string_view read) {
+        TCategoryList list;
+        list.ParseText(read);
+        return list.FormatText();
+    });
     const QVariant storedFor = Options ? Options->Value(CurListForKey) : QVariant();
     return !storedFor.isValid() || !ListFile->HasBaseline() ||
            storedFor.toString() == ItemFileStamp();

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <memory>
+#include <system_error>
 
 TExList::TExList(std::string fileName, TOwnership ownership)
     : FFileName(std::move(fileName)), FOwnership(ownership) {}
@@ -38,15 +39,29 @@ void TExList::Exchange(int a, int b) {
 bool TExList::Load() {
     if (FFileName.empty())
         return true;
-    TTextFileView file(FFileName);
-    FLoadStatus = file.Status();
-    FLoadError = file.Error();
-    FLoadCutAtNul = file.CutAtNul();
-    if (file.Status() != TReadStatus::Read)
-        return file.Status() == TReadStatus::Missing;
-    ParseText(file.Text());
-    FLoadFoundNoRecord = !file.Text().empty() && !HasRecordLine(file.Text());
+    // Parsed straight from the mapped file. The copy kept as the baseline of
+    // the disk's content (TakeLoadedText) is made on another thread
+    // meanwhile: writing a long file's bytes once more costs as much as
+    // reading it.
+    auto file = std::make_shared<TTextFileView>(FFileName);
+    FLoadStatus = file->Status();
+    FLoadError = file->Error();
+    FLoadCutAtNul = file->CutAtNul();
+    if (file->Status() != TReadStatus::Read)
+        return file->Status() == TReadStatus::Missing;
+    ParseText(file->Text());
+    FLoadFoundNoRecord = !file->Text().empty() && !HasRecordLine(file->Text());
+    auto copy = [file] { return std::string(file->Text()); };
+    try {
+        FLoadedText = std::async(std::launch::async, copy);
+    } catch (const std::system_error&) { // no thread to be had: when asked
+        FLoadedText = std::async(std::launch::deferred, copy);
+    }
     return true;
+}
+
+std::string TExList::TakeLoadedText() {
+    return FLoadedText.valid() ? FLoadedText.get() : std::string();
 }
 
 bool TExList::HasRecordLine(std::string_view text) const {
@@ -92,6 +107,13 @@ template <class TTake> void ForEachLine(std::string_view text, TTake take) {
 } // namespace
 
 void TExList::ParseText(std::string_view text) {
+    // Lines end in CR LF as written; a line feed per line is close enough to
+    // reserve for.
+    size_t lines = 1;
+    for (const char *p = text.data(), *end = p + text.size();
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<size_t>(end - p)))); ++p)
+        ++lines;
+    FItems.reserve(FItems.size() + lines);
     ForEachLine(text, [this](std::string_view line) { Add(ParseLine(line)); });
 }
 
@@ -186,34 +208,47 @@ bool TExList::SameItems(const TExList& other) const {
 
 // ---- tags ----
 
+namespace {
+
+// "<tag>value</tag>" in one append: the pieces are copied whole into room
+// made once.
+void AppendMarked(std::string& out, std::string_view tag, const char* value, size_t size) {
+    const size_t at = out.size();
+    out.resize(at + 2 * tag.size() + size + 5);
+    char* d = &out[at];
+    *d++ = '<';
+    std::memcpy(d, tag.data(), tag.size());
+    d += tag.size();
+    *d++ = '>';
+    std::memcpy(d, value, size);
+    d += size;
+    *d++ = '<';
+    *d++ = '/';
+    std::memcpy(d, tag.data(), tag.size());
+    d += tag.size();
+    *d = '>';
+}
+
+} // namespace
+
 void AppendTag(std::string& out, std::string_view tag, std::string_view value) {
-    out += '<';
-    out += tag;
-    out += '>';
-    out += value;
-    out += "</";
-    out += tag;
-    out += '>';
+    AppendMarked(out, tag, value.data(), value.size());
 }
 
 void AppendIntTag(std::string& out, std::string_view tag, int value) {
     char buffer[16];
     auto res = std::to_chars(buffer, buffer + sizeof buffer, value);
-    AppendTag(out, tag, std::string_view(buffer, static_cast<size_t>(res.ptr - buffer)));
+    AppendMarked(out, tag, buffer, static_cast<size_t>(res.ptr - buffer));
 }
 
 void AppendBoolTag(std::string& out, std::string_view tag, bool value) {
-    AppendTag(out, tag, value ? "1" : "0");
+    AppendMarked(out, tag, value ? "1" : "0", 1);
 }
 
 void AppendFloatTag(std::string& out, std::string_view tag, double value) {
-    out += '<';
-    out += tag;
-    out += '>';
-    AppendFloat(out, value, FormatSettings().DecimalSeparator);
-    out += "</";
-    out += tag;
-    out += '>';
+    char buffer[48];
+    const size_t size = FormatFloat(buffer, value, FormatSettings().DecimalSeparator);
+    AppendMarked(out, tag, buffer, size);
 }
 
 std::string TagText(std::string_view value, std::string_view tag) {
@@ -260,66 +295,114 @@ double ReadFloatTag(std::string_view line, std::string_view tag) {
 
 // ---- values ----
 
-void AppendFloat(std::string& out, double value, char decimalSeparator) {
-    if (std::isnan(value)) {
-        out += "NAN";
-        return;
-    }
-    if (std::isinf(value)) {
-        out += value < 0 ? "-INF" : "INF";
-        return;
-    }
-    if (value == 0) { // -0 too
-        out += '0';
-        return;
-    }
-    // 15 significant digits, correctly rounded: d.dddddddddddddde[+-]x
+namespace {
+
+// The significant digits of `value` (finite, above 0) correctly rounded to
+// 15, without trailing zeros, and the power of ten of the first. Returns
+// their count.
+int Digits15(double value, char* digits, int& exponent) {
+    // The shortest digits that read back as `value` are its 15-digit
+    // rounding when there are at most 15 of them: they lie closer to it than
+    // half a step of 15 digits. With 16 or 17, rounding them gives what
+    // rounding the exact value gives, unless they end exactly halfway
+    // ("...5" as the 16th): that one case takes the long way.
     char buffer[40];
-    auto res =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
-    std::string_view sci(buffer, static_cast<size_t>(res.ptr - buffer));
-    bool negative = sci[0] == '-';
-    if (negative)
-        sci.remove_prefix(1);
-    size_t e = sci.find('e');
-    char digits[16];
+    auto res = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific);
+    const char* e = std::find(buffer, res.ptr, 'e');
     int nd = 0;
-    for (size_t i = 0; i < e; ++i)
-        if (sci[i] != '.')
-            digits[nd++] = sci[i];
-    int exponent = 0;
-    std::from_chars(sci.data() + e + 1 + (sci[e + 1] == '+' ? 1 : 0), sci.data() + sci.size(),
-                    exponent);
-    while (nd > 1 && digits[nd - 1] == '0')
-        --nd;
-    if (negative)
-        out += '-';
-    if (exponent >= -5 && exponent <= 14) {
-        if (exponent < 0) {
-            out += '0';
-            out += decimalSeparator;
-            out.append(static_cast<size_t>(-exponent - 1), '0');
-            out.append(digits, static_cast<size_t>(nd));
-        } else {
-            int whole = exponent + 1;
-            for (int i = 0; i < whole; ++i)
-                out += i < nd ? digits[i] : '0';
-            if (nd > whole) {
-                out += decimalSeparator;
-                out.append(digits + whole, static_cast<size_t>(nd - whole));
+    for (const char* p = buffer; p < e; ++p)
+        if (*p != '.')
+            digits[nd++] = *p;
+    exponent = 0;
+    std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), res.ptr, exponent);
+    if (nd == 16 && digits[15] == '5') {
+        res =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+        e = std::find(buffer, res.ptr, 'e');
+        nd = 0;
+        for (const char* p = buffer; p < e; ++p)
+            if (*p != '.')
+                digits[nd++] = *p;
+        std::from_chars(e + 1 + (e[1] == '+' ? 1 : 0), res.ptr, exponent);
+    } else if (nd > 15) {
+        const bool up = digits[15] >= '5';
+        nd = 15;
+        if (up) {
+            int i = 14;
+            while (i >= 0 && digits[i] == '9')
+                digits[i--] = '0';
+            if (i < 0) {
+                digits[0] = '1';
+                ++exponent;
+            } else {
+                ++digits[i];
             }
         }
-        return;
     }
-    out += digits[0];
+    while (nd > 1 && digits[nd - 1] == '0')
+        --nd;
+    return nd;
+}
+
+} // namespace
+
+size_t FormatFloat(char* out, double value, char decimalSeparator) {
+    char* d = out;
+    auto put = [&d](const char* text, size_t size) {
+        std::memcpy(d, text, size);
+        d += size;
+    };
+    if (std::isnan(value)) {
+        put("NAN", 3);
+        return 3;
+    }
+    if (std::isinf(value)) {
+        value < 0 ? put("-INF", 4) : put("INF", 3);
+        return static_cast<size_t>(d - out);
+    }
+    if (value == 0) { // -0 too
+        *d++ = '0';
+        return 1;
+    }
+    // 15 significant digits, correctly rounded.
+    if (value < 0) {
+        *d++ = '-';
+        value = -value;
+    }
+    char digits[20];
+    int exponent = 0;
+    const int nd = Digits15(value, digits, exponent);
+    if (exponent >= -5 && exponent <= 14) {
+        if (exponent < 0) {
+            *d++ = '0';
+            *d++ = decimalSeparator;
+            std::memset(d, '0', static_cast<size_t>(-exponent - 1));
+            d += -exponent - 1;
+            put(digits, static_cast<size_t>(nd));
+        } else {
+            const int whole = exponent + 1;
+            for (int i = 0; i < whole; ++i)
+                *d++ = i < nd ? digits[i] : '0';
+            if (nd > whole) {
+                *d++ = decimalSeparator;
+                put(digits + whole, static_cast<size_t>(nd - whole));
+            }
+        }
+        return static_cast<size_t>(d - out);
+    }
+    *d++ = digits[0];
     if (nd > 1) {
-        out += decimalSeparator;
-        out.append(digits + 1, static_cast<size_t>(nd - 1));
+        *d++ = decimalSeparator;
+        put(digits + 1, static_cast<size_t>(nd - 1));
     }
-    out += 'E';
-    char expBuffer[8];
-    auto expRes = std::to_chars(expBuffer, expBuffer + sizeof expBuffer, exponent);
-    out.append(expBuffer, static_cast<size_t>(expRes.ptr - expBuffer));
+    *d++ = 'E';
+    auto expRes = std::to_chars(d, d + 8, exponent);
+    return static_cast<size_t>(expRes.ptr - out);
+}
+
+void AppendFloat(std::string& out, double value, char decimalSeparator) {
+    char buffer[48];
+    out.append(buffer, FormatFloat(buffer, value, decimalSeparator));
 }
 
 std::string FloatToText(double value) {
@@ -363,47 +446,51 @@ double TextToFloat(std::string_view text) {
         text.remove_suffix(1);
     if (text.empty() || text.size() > 400)
         return 0;
-    char buffer[408];
-    size_t n = 0;
+    // Checked in place; copied only when a sign or separator must change
+    // for the conversion ("+1", "1,5").
+    const size_t n = text.size();
     size_t i = 0;
+    bool rewrite = false;
     if (text[i] == '+' || text[i] == '-') {
-        if (text[i] == '-')
-            buffer[n++] = '-';
+        rewrite = text[i] == '+';
         ++i;
     }
-    int mantissaDigits = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        buffer[n++] = text[i++];
-        ++mantissaDigits;
-    }
-    if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
-        buffer[n++] = '.';
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < n && text[i] >= '0' && text[i] <= '9')
+            ++i;
+        return i - from;
+    };
+    size_t mantissaDigits = digits();
+    if (i < n && (text[i] == '.' || text[i] == ',')) {
+        rewrite = rewrite || text[i] == ',';
         ++i;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            buffer[n++] = text[i++];
-            ++mantissaDigits;
-        }
+        mantissaDigits += digits();
     }
     if (mantissaDigits == 0)
         return 0;
-    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
-        buffer[n++] = 'e';
+    if (i < n && (text[i] == 'e' || text[i] == 'E')) {
         ++i;
-        if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-            buffer[n++] = text[i++];
-        int expDigits = 0;
-        while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-            buffer[n++] = text[i++];
-            ++expDigits;
-        }
-        if (expDigits == 0)
+        if (i < n && (text[i] == '+' || text[i] == '-'))
+            ++i;
+        if (digits() == 0)
             return 0;
     }
-    if (i != text.size())
+    if (i != n)
         return 0;
+    const char* from = text.data();
+    char buffer[408];
+    if (rewrite) {
+        size_t m = 0;
+        for (char c : text)
+            if (c != '+' || (m > 0 && (buffer[m - 1] == 'e' || buffer[m - 1] == 'E')))
+                buffer[m++] = c == ',' ? '.' : c;
+        from = buffer;
+        text = std::string_view(buffer, m);
+    }
     double value = 0;
-    auto res = std::from_chars(buffer, buffer + n, value);
-    if (res.ec != std::errc() || res.ptr != buffer + n || !std::isfinite(value))
+    auto res = std::from_chars(from, from + text.size(), value);
+    if (res.ec != std::errc() || res.ptr != from + text.size() || !std::isfinite(value))
         return 0;
     return value;
 }
@@ -420,6 +507,7 @@ void TTagScanner::Scan(std::string_view line) {
     const char* base = line.data();
     const char* end = base + line.size();
     const char* p = base;
+    int guess = 0;
     while (missing > 0 && p < end) {
         p = static_cast<const char*>(std::memchr(p, '<', static_cast<size_t>(end - p)));
         if (!p)
@@ -431,20 +519,22 @@ void TTagScanner::Scan(std::string_view line) {
             ++gt;
         if (gt < end && *gt == '>') {
             size_t length = static_cast<size_t>(gt - name);
-            for (int t = 0; t < FCount; ++t) {
-                if (FTags[t].size() != length)
-                    continue;
-                size_t k = 0;
-                while (k < length && FTags[t][k] == name[k])
-                    ++k;
-                if (k != length)
-                    continue;
-                size_t& slot = closing ? FClose[t] : FOpen[t];
+            auto is = [this, name, length](int t) {
+                return FTags[t].size() == length && std::memcmp(FTags[t].data(), name, length) == 0;
+            };
+            // Markers come in the order the writer puts them: the expected
+            // one first, then any.
+            int found = guess < FCount && is(guess) ? guess : -1;
+            for (int t = 0; found < 0 && t < FCount; ++t)
+                if (is(t))
+                    found = t;
+            if (found >= 0) {
+                size_t& slot = closing ? FClose[found] : FOpen[found];
                 if (slot == std::string_view::npos) {
                     slot = static_cast<size_t>(p - base);
                     --missing;
                 }
-                break;
+                guess = closing ? found + 1 : found;
             }
             p = gt; // no marker can start inside this one
         }
@@ -524,10 +614,15 @@ std::string_view TTagScanner::Value(int tag) const {
 // ---- escaping ----
 
 bool NeedsEscape(std::string_view text, const std::string_view* tags, int count) {
-    if (text.find_first_of("<\r\n") == std::string_view::npos)
+    // One pass over the text: most hold neither a marker nor a line break.
+    bool marker = false;
+    for (char c : text) {
+        if (c == '\r' || c == '\n')
+            return true;
+        marker = marker || c == '<';
+    }
+    if (!marker)
         return false;
-    if (text.find_first_of("\r\n") != std::string_view::npos)
-        return true;
     auto markerAt = [&](std::string_view tag) {
         std::string open = "<" + std::string(tag) + ">";
         std::string close = "</" + std::string(tag) + ">";

@@ -4,8 +4,10 @@
 
 #include <cassert>
 #include <functional>
+#include <future>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 // Base of every record a stored list holds.
@@ -62,6 +64,10 @@ public:
     bool LoadCutAtNul() const { return FLoadCutAtNul; }
     // The file held text, but not one line of this format.
     bool LoadFoundNoRecord() const { return FLoadFoundNoRecord; }
+    // The text Load read, handed over once (the baseline of what is on the
+    // disk, so the records need not be formatted again to know it).
+    bool HasLoadedText() const { return FLoadedText.valid(); }
+    std::string TakeLoadedText();
 
     // The whole file as Save writes it, and the reverse.
     std::string FormatText() const;
@@ -90,6 +96,8 @@ private:
     std::string FLoadError;
     bool FLoadCutAtNul = false;
     bool FLoadFoundNoRecord = false;
+    // Copied from the mapped file beside the start, on another thread.
+    std::future<std::string> FLoadedText;
 };
 
 // Tag operations of the line format.
@@ -110,6 +118,8 @@ void AppendFloatTag(std::string& out, std::string_view tag, double value);
 
 // Value encodings.
 void AppendFloat(std::string& out, double value, char decimalSeparator);
+// The same into `out` (room for 48 characters); returns the length.
+size_t FormatFloat(char* out, double value, char decimalSeparator);
 std::string FloatToText(double value); // with the current decimal separator
 int TextToInt(std::string_view text);  // 0 when not a 32-bit decimal integer
 double TextToFloat(std::string_view text);

@@ -2,7 +2,7 @@
 #include "data/FileIO.h"
 #include "data/SettingsText.h"
 
-#include <unordered_map>
+#include <algorithm>
 
 namespace {
 
@@ -464,19 +464,40 @@ void TSettings::SetCustomColors(const TCustomColorTable& table) {
 
 void TSettings::LoadCurList(TToDoList& curList, const TToDoList& toDoList) const {
     curList.Clear();
-    // One look-up table instead of a scan per line: the first item with an
-    // identifier wins, as IndexOfID would answer.
-    std::unordered_map<int, TToDoItem*> byID;
-    byID.reserve(static_cast<size_t>(toDoList.Count()));
-    for (int p = 0; p < toDoList.Count(); ++p)
-        byID.emplace(toDoList.ItemAt(p)->ID, toDoList.ItemAt(p));
+    // Identifiers are small and dense (the next free one is taken): a table
+    // indexed by them; the first item with an identifier wins, as IndexOfID
+    // would answer. Others (negative, or far beyond the count, as a hand
+    // edit may leave them) go through a sorted list.
+    const int count = toDoList.Count();
+    const size_t denseSize = static_cast<size_t>(count) * 2 + 16;
+    std::vector<TToDoItem*> dense(denseSize, nullptr);
+    std::vector<std::pair<int, TToDoItem*>> sparse;
+    for (int p = 0; p < count; ++p) {
+        TToDoItem* item = toDoList.ItemAt(p);
+        if (item->ID >= 0 && static_cast<size_t>(item->ID) < denseSize) {
+            TToDoItem*& slot = dense[static_cast<size_t>(item->ID)];
+            if (!slot)
+                slot = item;
+        } else {
+            sparse.emplace_back(item->ID, item);
+        }
+    }
+    // Stable: of equal identifiers the first stays first.
+    std::stable_sort(sparse.begin(), sparse.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
     curList.Reserve(static_cast<int>(CurListIDs.size()));
     for (const std::string& line : CurListIDs) {
         std::int32_t id = -1;
         if (!ParseInt32(line, id))
             id = -1;
-        auto it = byID.find(id);
-        if (it != byID.end())
+        if (id >= 0 && static_cast<size_t>(id) < denseSize) {
+            if (TToDoItem* item = dense[static_cast<size_t>(id)])
+                curList.Add(item);
+            continue;
+        }
+        auto it = std::lower_bound(sparse.begin(), sparse.end(), id,
+                                   [](const auto& entry, int key) { return entry.first < key; });
+        if (it != sparse.end() && it->first == id)
             curList.Add(it->second);
     }
 }

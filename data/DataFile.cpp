@@ -36,6 +36,15 @@ void TDataFile::KeepBeforeOverwrite(const std::string& reason) {
 void TDataFile::SetBase(std::string_view content) {
     FHaveBaseline = true;
     FBaseline = Hash(content);
+    FCanonical = nullptr;
+}
+
+void TDataFile::TakeReadText(std::string text, TCanonical canonical) {
+    FHistory.clear();
+    FHistory.push_back(TVersion{std::numeric_limits<long long>::min(), std::move(text)});
+    SetBase(FHistory.back().Text);
+    FCanonical = std::move(canonical);
+    FCanonicalTaken = false;
 }
 
 void TDataFile::TakeBaseline(std::string_view content) {
@@ -104,12 +113,23 @@ TDataFile::TDisk TDataFile::CheckDisk(std::string* text) {
 void TDataFile::TakeOutside(std::string_view text, std::string_view held) {
     TakeBaseline(text);
     if (!held.empty())
-        FBaseline = Hash(held);
+        SetBase(held);
     FStamp = FPendingStamp;
 }
 
 bool TDataFile::Unchanged(std::string_view content) const {
-    return FHaveBaseline && Hash(content) == FBaseline;
+    if (!FHaveBaseline)
+        return false;
+    const std::size_t hash = Hash(content);
+    if (hash == FBaseline)
+        return true;
+    if (!FCanonical)
+        return false;
+    if (!FCanonicalTaken) {
+        FCanonicalHash = Hash(FCanonical(FHistory.front().Text));
+        FCanonicalTaken = true;
+    }
+    return hash == FCanonicalHash;
 }
 
 bool TDataFile::KeepPartlyReadFile() {

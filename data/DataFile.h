@@ -41,6 +41,12 @@ public:
 
     // `content` is what the disk holds now (as the program would write it).
     void TakeBaseline(std::string_view content);
+    // The same from the bytes as they were read, kept without formatting the
+    // records again. A file the program would write otherwise (written by an
+    // older version, or by hand) gets its form as the program writes it from
+    // `canonical`, at the first save that finds content unlike the bytes.
+    using TCanonical = std::function<std::string(std::string_view read)>;
+    void TakeReadText(std::string text, TCanonical canonical);
     // That content, the base of a merge with another writer's version.
     const std::string& BaseText() const { return FHistory.back().Text; }
     // The base for another writer's version last changed at `mtimeNs`: the
@@ -106,6 +112,10 @@ private:
     // What was read, then what the program wrote since (a few, newest last).
     std::vector<TVersion> FHistory{TVersion{0, std::string()}};
     void SetBase(std::string_view content);
+    // Only while the baseline is the bytes as read (TakeReadText).
+    TCanonical FCanonical;
+    mutable bool FCanonicalTaken = false;
+    mutable std::size_t FCanonicalHash = 0;
     struct TStamp {
         bool Exists = false;
         long long Size = 0, MTimeNs = 0, Inode = 0;

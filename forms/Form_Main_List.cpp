@@ -25,7 +25,10 @@ TItemTextContext TFrmMain::TextContext() const {
 }
 
 void TFrmMain::RefreshList() {
-    const TItemTextContext texts = TextContext();
+    // The clock read once for all: the local time behind it costs more than
+    // the rest of a panel.
+    const TFixedClock now(Clock().Now());
+    const TItemTextContext texts{*Settings, *CategoryList, now, FormatItemDate};
     PnlItems->Clear();
     // The field texts are made as panels come into view.
     const int lineCount = ItemLineCount(*Settings);

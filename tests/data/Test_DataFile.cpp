@@ -75,6 +75,39 @@ TEST_F(DataFile, WritesOnlyWhatDiffersFromTheDisk) {
     EXPECT_EQ(Read(Path), Line + Line);
 }
 
+// The baseline from the bytes as read: content in the program's own form of
+// an older file is no change (asked of the canonical form once), the disk
+// still holds what was read, and a real change is written.
+TEST_F(DataFile, ReadBytesAreTheBaselineAndTheirOwnFormIsNoChange) {
+    const std::string older = "<id>1</id><Ttl>Milk</Ttl>\n";
+    Write(Path, older);
+    const ino_t inode = Inode(Path);
+    TDataFile file = File();
+    int formed = 0;
+    file.TakeReadText(older, [&formed](std::string_view read) {
+        ++formed;
+        EXPECT_EQ(read, "<id>1</id><Ttl>Milk</Ttl>\n");
+        return Line;
+    });
+    file.NoteDisk();
+    EXPECT_TRUE(file.Save(older));
+    EXPECT_EQ(formed, 0); // the bytes themselves need no form
+    EXPECT_TRUE(file.Save(Line));
+    EXPECT_TRUE(file.Save(Line));
+    EXPECT_EQ(formed, 1);
+    EXPECT_EQ(Inode(Path), inode);
+    EXPECT_EQ(Read(Path), older);
+    EXPECT_EQ(file.BaseText(), older);
+    EXPECT_EQ(file.CheckDisk(nullptr), TDataFile::TDisk::Same);
+    ASSERT_TRUE(file.Save(Line + Line));
+    EXPECT_EQ(Read(Path), Line + Line);
+    // Written since: the read file's form no longer stands for the disk.
+    ASSERT_TRUE(file.Save(Line));
+    EXPECT_EQ(Read(Path), Line);
+    EXPECT_EQ(formed, 1);
+    EXPECT_EQ(file.Writes(), 2U);
+}
+
 TEST_F(DataFile, TellsAnotherWritersChangeUntilItIsTaken) {
     Write(Path, Line);
     TDataFile file = File();

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <unistd.h>
 
 namespace {
@@ -41,6 +45,38 @@ TEST(ExListFloatFormat, GeneralFormatWithFifteenDigits) {
     };
     for (const auto& c : cases)
         EXPECT_EQ(FloatToText(c.value), c.text) << c.value;
+}
+
+// The shortest digits stand in for the 15-digit rounding: ties at the 16th
+// digit (exact in binary) round to even, and a carry can add a digit.
+TEST(ExListFloatFormat, FifteenDigitRoundingAgreesWithTheLongWay) {
+    const FloatCase ties[] = {
+        {1000000000000005.0, "1E15"},
+        {1000000000000015.0, "1.00000000000002E15"},
+        {1234567890123455.0, "1.23456789012346E15"},
+        {9999999999999995.0, "1E16"},
+        {99999999999999.95, "100000000000000"},
+        {0.99999999999999994, "1"},
+    };
+    for (const auto& c : ties)
+        EXPECT_EQ(FloatToText(c.value), c.text) << c.value;
+    // Against printf's own rounding, over dates as the program stores them
+    // and over doubles of every magnitude.
+    std::mt19937_64 random(7);
+    auto check = [](double value) {
+        char reference[40];
+        std::snprintf(reference, sizeof reference, "%.14e", value);
+        const std::string text = FloatToText(value);
+        ASSERT_EQ(TextToFloat(text), std::strtod(reference, nullptr)) << reference << " " << text;
+    };
+    for (int i = 0; i < 200000; ++i) {
+        check(45000 + static_cast<double>(random() % 100000000000ULL) / 86400000.0);
+        double any = 0;
+        const std::uint64_t bits = random();
+        std::memcpy(&any, &bits, sizeof any);
+        if (std::isfinite(any) && any != 0 && std::fabs(any) < 1e300)
+            check(any);
+    }
 }
 
 TEST(ExListFloatFormat, RegionalSeparatorIsWrittenAndBothAreRead) {
@@ -219,6 +255,21 @@ TEST_F(ExListFiles, EmptyListSavesZeroBytesAndMissingFileGivesEmptyList) {
     TToDoList empty(Path("empty.cfg"));
     EXPECT_EQ(empty.Count(), 0);
     EXPECT_EQ(empty.LoadStatus(), TReadStatus::Read);
+}
+
+// The bytes as read, handed over once for the baseline, also when they are
+// not in the form the list writes; none for a file that is missing.
+TEST_F(ExListFiles, LoadKeepsTheBytesItReadForTheBaseline) {
+    const std::string bytes = "<id>3</id><Ttl>Milk</Ttl>\n<id>4</id><Ttl>Tea</Ttl>";
+    std::ofstream(Path("list.cfg"), std::ios::binary) << bytes;
+    TToDoList list(Path("list.cfg"));
+    ASSERT_EQ(list.Count(), 2);
+    ASSERT_TRUE(list.HasLoadedText());
+    EXPECT_EQ(list.TakeLoadedText(), bytes);
+    EXPECT_FALSE(list.HasLoadedText());
+    EXPECT_EQ(list.TakeLoadedText(), "");
+    TToDoList missing(Path("none.cfg"));
+    EXPECT_FALSE(missing.HasLoadedText());
 }
 
 TEST_F(ExListFiles, UnreadableFileIsReportedAndSaveFailureToo) {
