@@ -242,6 +242,8 @@ void TakeOutsideItems(const std::string& text, TOutsideSummary& summary,
     summary.Items = true;
     base.ParseText(baseText);
     const TItemMerge merge = MergeItems(base, *ToDoList, remote);
+    for (const TToDoItem* kept : merge.KeptDeleted)
+        summary.KeptTitles.push_back(kept->Title);
     summary.Added += merge.Added;
     summary.Changed += merge.Changed;
     summary.Removed += merge.Removed;

@@ -88,6 +88,7 @@ struct TOutsideSummary {
     bool SettingsKeptHere = false;
     int Added = 0, Changed = 0, Removed = 0; // what the other side brought
     std::vector<std::string> ConflictTitles; // the losing versions went to list.conflicts.cfg
+    std::vector<std::string> KeptTitles;     // deleted elsewhere, changed here: kept
 };
 struct TOutsideHooks {
     // Before the lists change under the window; false when it cannot take a

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -173,6 +174,9 @@ void Walk(const TSide<TRec>& base, const TSide<TRec>& local, const TSide<TRec>& 
             break;
         case TPick::Local:
             take(*record, false, false, record);
+            if constexpr (std::is_same_v<TRec, TToDoItem>)
+                if (!there && b >= 0)
+                    merge.KeptDeleted.push_back(record);
             break;
         case TPick::Remote:
             take(*there, true, false, record);

@@ -42,6 +42,8 @@ struct TItemMerge {
     std::vector<const TToDoItem*> Conflicts;
     // Records added elsewhere whose ID is taken here, with a free one.
     std::vector<std::pair<const TToDoItem*, int>> NewIDs;
+    // Deleted elsewhere but changed here since: kept, as changed here.
+    std::vector<const TToDoItem*> KeptDeleted;
     int Added = 0, Changed = 0, Removed = 0;
 };
 

@@ -173,6 +173,16 @@ void TFrmMain::AfterOutsideChange(const TOutsideSummary& summary) {
                                              "the other versions are in list.conflicts.cfg")
                                   .arg(title)
                                   .arg(summary.ConflictTitles.size() - 1));
+    } else if (!summary.KeptTitles.empty()) {
+        const QString title = QString::fromStdString(summary.KeptTitles.front());
+        ShowNoticeStrip(summary.KeptTitles.size() == 1
+                            ? QStringLiteral("\"%1\" was deleted elsewhere and is kept with the "
+                                             "change made here")
+                                  .arg(title)
+                            : QStringLiteral("\"%1\" and %2 more were deleted elsewhere and are "
+                                             "kept with the changes made here")
+                                  .arg(title)
+                                  .arg(summary.KeptTitles.size() - 1));
     } else if (summary.Items || summary.Categories) {
         ShowNoticeStrip(QStringLiteral("Changed elsewhere: %1 added, %2 changed, %3 removed")
                             .arg(summary.Added)

@@ -88,6 +88,35 @@ private slots:
         QCOMPARE(told.Added, 1);
         QCOMPARE(told.Removed, 0);
     }
+
+    void anItemDeletedElsewhereWhileEditedHereIsKeptAndTold() {
+        TGlobalData data;
+        const QString path = QString::fromStdString(DataDir + "list.cfg");
+        const QByteArray line = "<id>0</id><Ttl>Here</Ttl><categ>-1</categ><prio>50</prio>"
+                                "<prog>0</prog><crt>46000</crt><edt>46000</edt><hl>0</hl>"
+                                "<deadl>0</deadl><hasdead>0</hasdead><expa>1</expa>\r\n";
+        SaveAndFreeGlobals(false);
+        BringIn(path, line);
+        data.Reopen();
+        TakeDataBaselines();
+        // The other computer deletes it while the editor is open here: the
+        // change waits for the dialog, whose OK then edits the item.
+        bool dialogOpen = true;
+        TOutsideSummary told;
+        SetOutsideHooks({[&dialogOpen] { return !dialogOpen; },
+                         [&told](const TOutsideSummary& summary) { told = summary; }});
+        BringIn(path, QByteArray());
+        QCOMPARE(TakeOutsideChanges(), TOutsideCheck::Deferred);
+        QCOMPARE(ToDoList->Count(), 1);
+        ToDoList->ItemAt(0)->Title = "Here, edited";
+        ToDoList->ItemAt(0)->Edited = 46001;
+        dialogOpen = false;
+        QCOMPARE(TakeOutsideChanges(), TOutsideCheck::Taken);
+        SetOutsideHooks({});
+        QCOMPARE(ToDoList->Count(), 1);
+        QCOMPARE(told.KeptTitles, std::vector<std::string>{"Here, edited"});
+        QCOMPARE(told.Removed, 0);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCommonOutside)
