@@ -1,7 +1,7 @@
 // The built program against sudden ends: SIGKILL at random moments and in the
 // middle of its saves, and a full disk. Every data file must always be the
 // whole old or the whole new version, and the next start must load it.
-// test-shards: 2
+// test-shards: 6
 #include "data/Class_Settings.h"
 #include "tests/support/DataText.h"
 #include "tests/support/ProgramRunner.h"
@@ -211,8 +211,8 @@ bool KillAtSaveStep(int inotify, TKill kind, TProgram& program) {
     return false;
 }
 
-// The kills of one seeded series, every `parts`-th from `part` on: the halves
-// run side by side (see test-shards above).
+// The kills of one seeded series, every `parts`-th from `part` on: the quarters
+// run side by side (see test-shards above: one test per shard).
 void KillRounds(const fs::path& runtime, const fs::path& data, const fs::path& scratch, int part,
                 int parts) {
     if (!OnPath("Xvfb") || !OnPath("xdotool"))
@@ -292,12 +292,20 @@ void KillRounds(const fs::path& runtime, const fs::path& data, const fs::path& s
     EXPECT_EQ(ReadFile(data / "list.cfg"), last);
 }
 
-TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoadsFirstHalf) {
-    KillRounds(runtime, data, tmp.Path, 0, 2);
+TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoadsFirstQuarter) {
+    KillRounds(runtime, data, tmp.Path, 0, 4);
 }
 
-TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoadsSecondHalf) {
-    KillRounds(runtime, data, tmp.Path, 1, 2);
+TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoadsSecondQuarter) {
+    KillRounds(runtime, data, tmp.Path, 1, 4);
+}
+
+TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoadsThirdQuarter) {
+    KillRounds(runtime, data, tmp.Path, 2, 4);
+}
+
+TEST_F(DataSafety, KilledAtAnyMomentLeavesWholeFilesThatTheNextStartLoadsFourthQuarter) {
+    KillRounds(runtime, data, tmp.Path, 3, 4);
 }
 
 struct TFileStamp {
