@@ -738,15 +738,13 @@ int TItemsPanel::GapAt(int y) {
     const int count = Count();
     if (count == 0)
         return -1;
-    int index = FLayout.IndexAt(y);
+    if (y < FLayout.Top(0))
+        return 0;
+    const int index = FLayout.IndexAt(y);
     if (index < 0) {
-        // Between two panels or past either end.
-        if (y < FLayout.Top(0))
-            return 0;
-        index = count - 1;
-        while (index > 0 && FLayout.Top(index) > y)
-            --index;
-        return index + 1;
+        // In the spacing before a panel, or past the last one.
+        const int next = FLayout.IndexAt(TPos(y) + ItemSpacing());
+        return next >= 0 ? next : count;
     }
     const QRect rect = ItemRect(index);
     return y < rect.top() + rect.height() / 2 ? index : index + 1;

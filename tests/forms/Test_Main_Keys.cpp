@@ -306,6 +306,9 @@ private slots:
         QCOMPARE(drag(2, titleOf(0), false), 0);
         QCOMPARE(ListIDs(*form->CurList), (QList<int>{3, 1, 2, 0, 4}));
         QCOMPARE(column->DropGap(), -1);
+        // In the spacing between two items: the gap there.
+        QVERIFY(column->ItemSpacing() > 0);
+        QCOMPARE(drag(1, QPoint(30, column->ItemRect(3).top() - 1), true), 3);
         // Esc cancels; a click without movement moves nothing.
         drag(1, titleOf(3), true);
         QTest::mouseClick(column, Qt::LeftButton, Qt::NoModifier, titleOf(2));
