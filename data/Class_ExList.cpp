@@ -49,14 +49,14 @@ bool TExList::Load() {
     FLoadCutAtNul = file->CutAtNul();
     if (file->Status() != TReadStatus::Read)
         return file->Status() == TReadStatus::Missing;
-    ParseText(file->Text());
-    FLoadFoundNoRecord = !file->Text().empty() && !HasRecordLine(file->Text());
     auto copy = [file] { return std::string(file->Text()); };
     try {
         FLoadedText = std::async(std::launch::async, copy);
     } catch (const std::system_error&) { // no thread to be had: when asked
         FLoadedText = std::async(std::launch::deferred, copy);
     }
+    ParseText(file->Text());
+    FLoadFoundNoRecord = !file->Text().empty() && !HasRecordLine(file->Text());
     return true;
 }
 
