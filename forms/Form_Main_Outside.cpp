@@ -163,26 +163,27 @@ void TFrmMain::AfterOutsideChange(const TOutsideSummary& summary) {
     FOutsideKnown.clear();
     // Deadlines and progress may have changed elsewhere.
     ArmReminders();
+    // "%1" is the first title; the second form counts the others in %2.
+    const auto titled = [](const std::vector<std::string>& titles, const QString& one,
+                           const QString& more) {
+        const QString first = QString::fromStdString(titles.front());
+        // One pass: a title holding "%2" stays as it is.
+        return titles.size() == 1 ? one.arg(first)
+                                  : more.arg(first, QString::number(titles.size() - 1));
+    };
     if (!summary.ConflictTitles.empty()) {
-        const QString title = QString::fromStdString(summary.ConflictTitles.front());
-        ShowNoticeStrip(summary.ConflictTitles.size() == 1
-                            ? QStringLiteral("\"%1\" was changed here and elsewhere: the other "
-                                             "version is in list.conflicts.cfg")
-                                  .arg(title)
-                            : QStringLiteral("\"%1\" and %2 more were changed here and elsewhere: "
-                                             "the other versions are in list.conflicts.cfg")
-                                  .arg(title)
-                                  .arg(summary.ConflictTitles.size() - 1));
+        ShowNoticeStrip(titled(summary.ConflictTitles,
+                               QStringLiteral("\"%1\" was changed here and elsewhere: the other "
+                                              "version is in list.conflicts.cfg"),
+                               QStringLiteral("\"%1\" and %2 more were changed here and "
+                                              "elsewhere: the other versions are in "
+                                              "list.conflicts.cfg")));
     } else if (!summary.KeptTitles.empty()) {
-        const QString title = QString::fromStdString(summary.KeptTitles.front());
-        ShowNoticeStrip(summary.KeptTitles.size() == 1
-                            ? QStringLiteral("\"%1\" was deleted elsewhere and is kept with the "
-                                             "change made here")
-                                  .arg(title)
-                            : QStringLiteral("\"%1\" and %2 more were deleted elsewhere and are "
-                                             "kept with the changes made here")
-                                  .arg(title)
-                                  .arg(summary.KeptTitles.size() - 1));
+        ShowNoticeStrip(titled(summary.KeptTitles,
+                               QStringLiteral("\"%1\" was deleted elsewhere and is kept with the "
+                                              "change made here"),
+                               QStringLiteral("\"%1\" and %2 more were deleted elsewhere and "
+                                              "are kept with the changes made here")));
     } else if (summary.Items || summary.Categories) {
         ShowNoticeStrip(QStringLiteral("Changed elsewhere: %1 added, %2 changed, %3 removed")
                             .arg(summary.Added)
