@@ -27,6 +27,18 @@ void BringIn(const QString& path, const QByteArray& text) {
                         path.toLocal8Bit().constData()) == 0);
 }
 
+const QByteArray OneItem = "<id>0</id><Ttl>Here</Ttl><categ>-1</categ><prio>50</prio>"
+                           "<prog>0</prog><crt>46000</crt><edt>46000</edt><hl>0</hl>"
+                           "<deadl>0</deadl><hasdead>0</hasdead><expa>1</expa>\r\n";
+
+// A start with `list` in the item file, as read.
+void StartWith(TGlobalData& data, const QString& path, const QByteArray& list) {
+    SaveAndFreeGlobals(false);
+    BringIn(path, list);
+    data.Reopen();
+    TakeDataBaselines();
+}
+
 } // namespace
 
 class TestCommonOutside : public QObject {
@@ -71,17 +83,12 @@ private slots:
     void anItemBroughtInWithNothingChangedHereIsTakenAndCounted() {
         TGlobalData data;
         const QString path = QString::fromStdString(DataDir + "list.cfg");
-        const QByteArray line = "<id>0</id><Ttl>Here</Ttl><categ>-1</categ><prio>50</prio>"
-                                "<prog>0</prog><crt>46000</crt><edt>46000</edt><hl>0</hl>"
-                                "<deadl>0</deadl><hasdead>0</hasdead><expa>1</expa>\r\n";
-        SaveAndFreeGlobals(false);
-        BringIn(path, line);
-        data.Reopen(); // a start with the file there
-        TakeDataBaselines();
+        StartWith(data, path, OneItem);
         QCOMPARE(ToDoList->Count(), 1);
         TOutsideSummary told;
         SetOutsideHooks({{}, [&told](const TOutsideSummary& summary) { told = summary; }});
-        BringIn(path, line + QByteArray(line).replace("<id>0", "<id>1").replace("Here", "There"));
+        BringIn(path,
+                OneItem + QByteArray(OneItem).replace("<id>0", "<id>1").replace("Here", "There"));
         QCOMPARE(TakeOutsideChanges(), TOutsideCheck::Taken);
         SetOutsideHooks({});
         QCOMPARE(ToDoList->Count(), 2);
@@ -92,13 +99,7 @@ private slots:
     void anItemDeletedElsewhereWhileEditedHereIsKeptAndTold() {
         TGlobalData data;
         const QString path = QString::fromStdString(DataDir + "list.cfg");
-        const QByteArray line = "<id>0</id><Ttl>Here</Ttl><categ>-1</categ><prio>50</prio>"
-                                "<prog>0</prog><crt>46000</crt><edt>46000</edt><hl>0</hl>"
-                                "<deadl>0</deadl><hasdead>0</hasdead><expa>1</expa>\r\n";
-        SaveAndFreeGlobals(false);
-        BringIn(path, line);
-        data.Reopen();
-        TakeDataBaselines();
+        StartWith(data, path, OneItem);
         // The other computer deletes it while the editor is open here: the
         // change waits for the dialog, whose OK then edits the item.
         bool dialogOpen = true;
