@@ -355,6 +355,9 @@ TEST_F(DataSafety, FullDiskKeepsTheOldFilesAndEndsWithAFailure) {
     TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err", options);
     ASSERT_TRUE(WaitFor([&] { return WindowShown(xvfb.Display); })) << ReadFile(tmp.Path / "err");
     ASSERT_TRUE(ClickFirstProgressBar(items, xvfb.Display));
+    // The clicks are queued when xdotool ends: the autosave's failure tells
+    // that the program has taken them before it is asked to end.
+    WaitFor([&] { return ReadFile(tmp.Path / "err").find("cannot write") != std::string::npos; });
     program.Terminate();
     EXPECT_EQ(program.Wait(), 1);
     const std::string err = ReadFile(tmp.Path / "err");
