@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds the fuzz targets with clang and runs each for the given seconds (default 60).
+# Builds the fuzz targets with clang and runs each for the given seconds
+# (default 60); --build-only builds them and runs nothing.
 # Each starts from its corpus in fuzz/corpus/<target>/ (kept small, in the
 # repository); what it finds on the way stays in build-fuzz/. Crash inputs land
 # in fuzz/crashes/; copy them into tests as regression cases, and add an input
@@ -11,6 +12,7 @@ seconds=${1:-60}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DTICKWELL_FUZZ=ON \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build build-fuzz
+[ "$seconds" = --build-only ] && exit 0
 mkdir -p fuzz/crashes
 # Two at a time: each fuzzer uses one core.
 run() {
