@@ -1,6 +1,7 @@
 #include "data/DataFile.h"
 #include "data/Class_ExList.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -58,6 +59,15 @@ const std::string& TDataFile::BaseTextFor(long long mtimeNs) const {
         if (it->MTimeNs <= mtimeNs - ConcurrentNs)
             return it->Text;
     return FHistory.front().Text;
+}
+
+std::vector<std::string_view> TDataFile::OtherVersions(const std::string& base) const {
+    std::vector<std::string_view> versions;
+    for (const TVersion& version : FHistory)
+        if (version.Text != base &&
+            std::find(versions.begin(), versions.end(), version.Text) == versions.end())
+            versions.push_back(version.Text);
+    return versions;
 }
 
 TDataFile::TStamp TDataFile::StampNow() const {
