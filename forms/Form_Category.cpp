@@ -1,5 +1,6 @@
 #include "forms/Form_Category.h"
 #include "common/Common.h"
+#include "data/Uid.h"
 #include "forms/CheckEntryDelegate.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Msg.h"
@@ -235,7 +236,8 @@ void TFrmCategory::AddCategory(int parentID, const std::string& caption) {
     category->Name = text;
     category->ParentID = parentID;
     category->ID = NewCategoryID(*CategoryList, *ToDoList);
-    category->Shown = false; // the checked entry shows it when the dialog closes
+    category->Shown = false;  // the checked entry shows it when the dialog closes
+    category->Uid = NewUid(); // not matched by its ID to one added elsewhere
     CategoryList->Add(category);
     FillTree(CategoryList->Count() - 1);
 }

@@ -1,4 +1,5 @@
 #include "common/Common.h"
+#include "data/Uid.h"
 #include "forms/Form_Category.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Main.h"
@@ -251,6 +252,9 @@ private slots:
         QCOMPARE(added->ParentID, -1);
         QCOMPARE(added->ID, 2);
         QVERIFY(added->Shown);
+        // Its own uid at once: a merge never takes another computer's new
+        // category with ID 2 for it.
+        QVERIFY(IsUid(added->Uid));
         QCOMPARE(shownAgain, (TCategoryIdSet{2}));
     }
 
