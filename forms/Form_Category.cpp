@@ -135,12 +135,11 @@ Ui::TFrmCategory& TFrmCategory::Controls() const {
 void TFrmCategory::LoadCategories() {
     FUi->ChkShowUncateged->setChecked(Settings->ShowUncateged);
     FUi->BoxCateg->clear();
-    FillTree(-1);
+    FillTree(-1, true);
 }
 
-void TFrmCategory::FillTree(int select) {
+void TFrmCategory::FillTree(int select, bool loading) {
     TMarks marks = MarksOf(FUi->BoxCateg);
-    const bool loading = FUi->BoxCateg->topLevelItemCount() == 0;
     FFilling = true;
     FUi->BoxCateg->clear();
     std::vector<QTreeWidgetItem*> entries;

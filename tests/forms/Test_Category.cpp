@@ -258,6 +258,18 @@ private slots:
         QCOMPARE(shownAgain, (TCategoryIdSet{2}));
     }
 
+    // With no category yet, the tree is empty before the add as at the start.
+    void theFirstCategoryIsAddedShownToo() {
+        OnModal([&](QWidget* d) {
+            InputThroughButton(d, Manager(d)->Controls().BtnAdd, QStringLiteral("Garden"));
+            d->close();
+        });
+        TCategoryIdSet shownAgain;
+        ShowCategoryDialog(shownAgain);
+        QCOMPARE(CategoryList->Count(), 1);
+        QVERIFY(CategoryList->CategoryAt(0)->Shown);
+    }
+
     void renameKeepsItsOwnNameInOtherCaseAndRefusesAnother() {
         Category().Id(0).Name("Home").AddTo(*CategoryList);
         Category().Id(1).Name("Work").Shown(false).AddTo(*CategoryList);
