@@ -237,11 +237,13 @@ expect b "Added on B"
 rest a POST "/rest/system/resume?device=${id[b]}" >/dev/null
 # The sync tool keeps one version and leaves the other as a conflict copy,
 # which each side offers to merge.
-for _ in 1 2 3 4; do
-  answer_yes || true
+# Looked for at once, not waited for: there may be none.
+for _ in $(seq 120); do
+  box=$(xdotool search --onlyvisible --name '^Confirmation$' 2>/dev/null | head -n 1 || true)
+  [ -z "$box" ] || xdotool windowfocus --sync "$box" key --delay 100 shift+Tab space || true
   in_sync && [ "$(titles a)" = "$(titles b)" ] && titles a | grep -qxF "Added on A" &&
     titles a | grep -qxF "Added on B" && break
-  sleep 2
+  sleep 0.5
 done
 wait_sync
 expect a "Added on A"
@@ -347,10 +349,10 @@ expect_category() { # side name
 items=$(titles a)
 add_category a "Garden"
 expect_category a "Garden"
-wait_sync
 expect_category b "Garden"
 add_category b "Kitchen"
 expect_category b "Kitchen"
+expect_category a "Kitchen"
 wait_sync
 for side in a b; do
   expect_category $side "Garden"
