@@ -215,12 +215,12 @@ void KeepConflicts(const std::vector<TToDoItem*>& items, TOutsideSummary& summar
         std::fprintf(stderr, "Tickwell: cannot write %s: %s\n", path.c_str(), error.c_str());
 }
 
-// Our other recent versions of a file, read (see MergeItems).
+// Our versions of a file newer than the merge's base, read (see MergeItems).
 template <class TList> struct TOurVersions {
     std::vector<std::unique_ptr<TList>> Lists;
     std::vector<const TList*> Views;
     TOurVersions(const TDataFile& file, const std::string& base) {
-        for (std::string_view text : file.OtherVersions(base)) {
+        for (std::string_view text : file.NewerVersions(base)) {
             Lists.push_back(std::make_unique<TList>());
             Lists.back()->ParseText(text);
             Views.push_back(Lists.back().get());

@@ -61,12 +61,17 @@ const std::string& TDataFile::BaseTextFor(long long mtimeNs) const {
     return FHistory.front().Text;
 }
 
-std::vector<std::string_view> TDataFile::OtherVersions(const std::string& base) const {
+std::vector<std::string_view> TDataFile::NewerVersions(const std::string& base) const {
+    auto it = FHistory.begin();
+    while (it != FHistory.end() && &it->Text != &base)
+        ++it;
     std::vector<std::string_view> versions;
-    for (const TVersion& version : FHistory)
-        if (version.Text != base &&
-            std::find(versions.begin(), versions.end(), version.Text) == versions.end())
-            versions.push_back(version.Text);
+    if (it == FHistory.end())
+        return versions;
+    for (++it; it != FHistory.end(); ++it)
+        if (it->Text != base &&
+            std::find(versions.begin(), versions.end(), it->Text) == versions.end())
+            versions.push_back(it->Text);
     return versions;
 }
 

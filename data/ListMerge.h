@@ -22,9 +22,9 @@
 // sides takes the later Edited (for categories, the local one) and gives the
 // other version up as a conflict.
 //
-// `ours` are other versions this program read or wrote than `base` (the base
-// is a guess at what the other side last saw: a version written here moments
-// ago may not have reached it yet). A remote record that one of them holds as
+// `ours` are versions this program wrote after `base` (the base is a guess at
+// what the other side last saw: a version written here moments ago may not
+// have reached it yet). A remote record that one of them holds as
 // it is came from here and is unchanged there: its base is that version. So a
 // change made here after the other side took it is neither undone by it nor
 // taken for a conflict, and what was deleted here since does not come back.
