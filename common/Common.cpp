@@ -236,7 +236,7 @@ void TakeOutsideCategories(const std::string& text, TOutsideSummary& summary,
     const std::string& baseText = CategoriesFile->BaseTextFor(CategoriesFile->OutsideMTime());
     const TOurVersions<TCategoryList> ours(*CategoriesFile, baseText);
     // Unchanged here since the version the other side started from, and no
-    // other version of ours it could bring back: theirs as it is.
+    // newer version of ours it could bring back: theirs as it is.
     if (ours.Views.empty() && CategoryList->FormatText() == baseText) {
         TakeRecords(*CategoryList, remote);
     } else {
@@ -265,7 +265,7 @@ void TakeOutsideItems(const std::string& text, TOutsideSummary& summary,
     summary.Removed += merge.Removed;
     if (ours.Views.empty() && ToDoList->FormatText() == baseText) {
         // Nothing changed here since the version the other side started
-        // from, and no other version of ours it could bring back: theirs as
+        // from, and no newer version of ours it could bring back: theirs as
         // it is, in its order.
         TakeRecords(*ToDoList, remote);
     } else {

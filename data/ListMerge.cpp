@@ -155,7 +155,7 @@ template <class TRec> TPick Pick(const TRec* base, const TRec* local, const TRec
     return Same(*local, *remote) ? TPick::Local : TPick::Both;
 }
 
-// Whether one of our own other versions holds `record` as it is: then it
+// Whether one of our newer versions holds `record` as it is: then it
 // came from here, and the other side left it as it was.
 template <class TRec> bool OursAsItIs(const std::vector<TSide<TRec>>& ours, const TRec& record) {
     for (const TSide<TRec>& side : ours) {
