@@ -19,13 +19,21 @@ namespace {
 constexpr int ItemCount = 10000;
 TItemsWindow* Window = nullptr;
 
-void BM_OutsideChangeShown(benchmark::State& state) {
+// `changedHere`: each version comes while an item was changed and saved here
+// and changed again, so it is merged with the base and our saved versions.
+void OutsideChangeShown(benchmark::State& state, bool changedHere) {
     TFrmMain& form = *Window->Form;
     SaveChangedDataFiles(); // the files the other computer changes
     const std::string path = ToDoList->FileName();
-    int round = 0;
+    static int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        if (changedHere) {
+            TToDoItem* item = ToDoList->ItemAt(round % ToDoList->Count());
+            item->Progress = (item->Progress + 10) % 100;
+            SaveChangedDataFiles();
+            item->Progress = (item->Progress + 10) % 100;
+        }
         TReadResult now = ReadTextFile(path);
         char line[400];
         std::snprintf(line, sizeof line,
@@ -48,9 +56,19 @@ void BM_OutsideChangeShown(benchmark::State& state) {
         if (form.CurList->Count() == shown)
             state.SkipWithError("the outside change was not shown");
     }
-    state.SetLabel("10,000 items");
+    state.SetLabel(changedHere ? "10,000 items, changed here too" : "10,000 items");
+}
+void BM_OutsideChangeShown(benchmark::State& state) {
+    OutsideChangeShown(state, false);
+}
+void BM_OutsideChangeMergedAndShown(benchmark::State& state) {
+    OutsideChangeShown(state, true);
 }
 BENCHMARK(BM_OutsideChangeShown)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_OutsideChangeMergedAndShown)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 } // namespace
 

@@ -215,18 +215,33 @@ void KeepConflicts(const std::vector<TToDoItem*>& items, TOutsideSummary& summar
         std::fprintf(stderr, "Tickwell: cannot write %s: %s\n", path.c_str(), error.c_str());
 }
 
+// Our versions of a file newer than the merge's base, read (see MergeItems).
+template <class TList> struct TOurVersions {
+    std::vector<std::unique_ptr<TList>> Lists;
+    std::vector<const TList*> Views;
+    TOurVersions(const TDataFile& file, const std::string& base) {
+        for (std::string_view text : file.NewerVersions(base)) {
+            Lists.push_back(std::make_unique<TList>());
+            Lists.back()->ParseText(text);
+            Views.push_back(Lists.back().get());
+        }
+    }
+};
+
 void TakeOutsideCategories(const std::string& text, TOutsideSummary& summary,
                            std::map<int, int>& remoteIDs) {
     TCategoryList remote, base;
     remote.ParseText(text);
     summary.Categories = true;
-    // Unchanged here since the version the other side started from: theirs as it is.
     const std::string& baseText = CategoriesFile->BaseTextFor(CategoriesFile->OutsideMTime());
-    if (CategoryList->FormatText() == baseText) {
+    const TOurVersions<TCategoryList> ours(*CategoriesFile, baseText);
+    // Unchanged here since the version the other side started from, and no
+    // newer version of ours it could bring back: theirs as it is.
+    if (ours.Views.empty() && CategoryList->FormatText() == baseText) {
         TakeRecords(*CategoryList, remote);
     } else {
         base.ParseText(baseText);
-        TCategoryMerge merge = MergeCategories(base, *CategoryList, remote);
+        TCategoryMerge merge = MergeCategories(base, *CategoryList, remote, ours.Views);
         remoteIDs = merge.RemoteIDs;
         TakeRecords(*CategoryList, merge.Categories);
     }
@@ -239,17 +254,19 @@ void TakeOutsideItems(const std::string& text, TOutsideSummary& summary,
     remote.ParseText(text);
     RenameCategories(remote, remoteCategoryIDs);
     const std::string& baseText = ListFile->BaseTextFor(ListFile->OutsideMTime());
+    const TOurVersions<TToDoList> ours(*ListFile, baseText);
     summary.Items = true;
     base.ParseText(baseText);
-    const TItemMerge merge = MergeItems(base, *ToDoList, remote);
+    const TItemMerge merge = MergeItems(base, *ToDoList, remote, ours.Views);
     for (const TToDoItem* kept : merge.KeptDeleted)
         summary.KeptTitles.push_back(kept->Title);
     summary.Added += merge.Added;
     summary.Changed += merge.Changed;
     summary.Removed += merge.Removed;
-    if (ToDoList->FormatText() == baseText) {
+    if (ours.Views.empty() && ToDoList->FormatText() == baseText) {
         // Nothing changed here since the version the other side started
-        // from: theirs as it is, in its order.
+        // from, and no newer version of ours it could bring back: theirs as
+        // it is, in its order.
         TakeRecords(*ToDoList, remote);
     } else {
         KeepConflicts(TakeItemMerge(*ToDoList, remote, merge), summary);

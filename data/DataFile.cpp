@@ -1,6 +1,7 @@
 #include "data/DataFile.h"
 #include "data/Class_ExList.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <limits>
@@ -58,6 +59,20 @@ const std::string& TDataFile::BaseTextFor(long long mtimeNs) const {
         if (it->MTimeNs <= mtimeNs - ConcurrentNs)
             return it->Text;
     return FHistory.front().Text;
+}
+
+std::vector<std::string_view> TDataFile::NewerVersions(const std::string& base) const {
+    auto it = FHistory.begin();
+    while (it != FHistory.end() && &it->Text != &base)
+        ++it;
+    std::vector<std::string_view> versions;
+    if (it == FHistory.end())
+        return versions;
+    for (++it; it != FHistory.end(); ++it)
+        if (it->Text != base &&
+            std::find(versions.begin(), versions.end(), it->Text) == versions.end())
+            versions.push_back(it->Text);
+    return versions;
 }
 
 TDataFile::TStamp TDataFile::StampNow() const {

@@ -56,6 +56,9 @@ public:
     // to carry it): what it added is kept, not taken for deleted there.
     const std::string& BaseTextFor(long long mtimeNs) const;
     static constexpr long long ConcurrentNs = 30'000'000'000LL;
+    // Our versions newer than `base` (what BaseTextFor gave), each once:
+    // too young to be taken for seen there, but it may have seen them.
+    std::vector<std::string_view> NewerVersions(const std::string& base) const;
     // When the version CheckDisk last found changed was written.
     long long OutsideMTime() const { return FPendingStamp.MTimeNs; }
 

@@ -155,12 +155,31 @@ template <class TRec> TPick Pick(const TRec* base, const TRec* local, const TRec
     return Same(*local, *remote) ? TPick::Local : TPick::Both;
 }
 
+// Whether one of our newer versions holds `record` as it is: then it
+// came from here, and the other side left it as it was.
+template <class TRec> bool OursAsItIs(const std::vector<TSide<TRec>>& ours, const TRec& record) {
+    for (const TSide<TRec>& side : ours) {
+        const int at = side.Find(record);
+        if (at >= 0 && Same(*side.Records[static_cast<size_t>(at)], record))
+            return true;
+    }
+    return false;
+}
+
 // The walk both merges share. `take(record, fromRemote, added, here)` adds a
 // record to the result (`added`: on the remote side only; `here`: the local
 // version, if any); `conflict(local, remote)` settles a change on both sides.
 template <class TRec, class TTake, class TConflict, class TMerge>
-void Walk(const TSide<TRec>& base, const TSide<TRec>& local, const TSide<TRec>& remote, TTake take,
-          TConflict conflict, TMerge& merge) {
+void Walk(const TSide<TRec>& base, const std::vector<TSide<TRec>>& ours, const TSide<TRec>& local,
+          const TSide<TRec>& remote, TTake take, TConflict conflict, TMerge& merge) {
+    // A record the other side brings as one of our versions holds it has
+    // that version for its base, however far back the base of the file lies.
+    auto baseOf = [&](int b, const TRec* there) -> const TRec* {
+        const TRec* before = b >= 0 ? base.Records[static_cast<size_t>(b)] : nullptr;
+        if (there && !(before && Same(*before, *there)) && OursAsItIs(ours, *there))
+            return there;
+        return before;
+    };
     std::vector<bool> remoteSeen(remote.Records.size(), false);
     for (const TRec* record : local.Records) {
         const int b = base.Find(*record);
@@ -168,7 +187,7 @@ void Walk(const TSide<TRec>& base, const TSide<TRec>& local, const TSide<TRec>& 
         if (r >= 0)
             remoteSeen[static_cast<size_t>(r)] = true;
         const TRec* there = r >= 0 ? remote.Records[static_cast<size_t>(r)] : nullptr;
-        switch (Pick(b >= 0 ? base.Records[static_cast<size_t>(b)] : nullptr, record, there)) {
+        switch (Pick(baseOf(b, there), record, there)) {
         case TPick::Drop:
             ++merge.Removed;
             break;
@@ -192,7 +211,7 @@ void Walk(const TSide<TRec>& base, const TSide<TRec>& local, const TSide<TRec>& 
             continue;
         const TRec& record = *remote.Records[r];
         const int b = base.Find(record);
-        const TRec* before = b >= 0 ? base.Records[static_cast<size_t>(b)] : nullptr;
+        const TRec* before = baseOf(b, &record);
         if (Pick(before, static_cast<const TRec*>(nullptr), &record) == TPick::Remote) {
             take(record, true, true, nullptr);
             if (before)
@@ -225,10 +244,15 @@ private:
 } // namespace
 
 TCategoryMerge MergeCategories(const TCategoryList& base, const TCategoryList& local,
-                               const TCategoryList& remote) {
+                               const TCategoryList& remote,
+                               const std::vector<const TCategoryList*>& ours) {
     TCategoryMerge merge;
     const TSide<TCategoryItem> b(CategoriesOf(base), true), l(CategoriesOf(local), false),
         r(CategoriesOf(remote), true);
+    std::vector<TSide<TCategoryItem>> o;
+    o.reserve(ours.size());
+    for (const TCategoryList* version : ours)
+        o.emplace_back(CategoriesOf(*version), true);
     TIDs ids(l.Records.size() + r.Records.size());
     // Local IDs first: the local items refer to them.
     for (const TCategoryItem* category : l.Records)
@@ -252,7 +276,7 @@ TCategoryMerge MergeCategories(const TCategoryList& base, const TCategoryList& l
     auto conflict = [&](const TCategoryItem& here, const TCategoryItem&) {
         take(here, false, false);
     };
-    Walk(b, l, r, take, conflict, merge);
+    Walk(b, o, l, r, take, conflict, merge);
     for (auto& [category, fromRemote] : taken) {
         if (fromRemote)
             if (auto it = merge.RemoteIDs.find(category->ParentID); it != merge.RemoteIDs.end())
@@ -262,10 +286,15 @@ TCategoryMerge MergeCategories(const TCategoryList& base, const TCategoryList& l
     return merge;
 }
 
-TItemMerge MergeItems(const TToDoList& base, const TToDoList& local, const TToDoList& remote) {
+TItemMerge MergeItems(const TToDoList& base, const TToDoList& local, const TToDoList& remote,
+                      const std::vector<const TToDoList*>& ours) {
     TItemMerge merge;
     const TSide<TToDoItem> b(ItemsOf(base), true), l(ItemsOf(local), false),
         r(ItemsOf(remote), true);
+    std::vector<TSide<TToDoItem>> o;
+    o.reserve(ours.size());
+    for (const TToDoList* version : ours)
+        o.emplace_back(ItemsOf(*version), true);
     TIDs ids(l.Records.size() + r.Records.size());
     for (const TToDoItem* item : l.Records)
         ids.Use(item->ID);
@@ -314,7 +343,7 @@ TItemMerge MergeItems(const TToDoList& base, const TToDoList& local, const TToDo
         if (thereLater)
             ++merge.Changed;
     };
-    Walk(b, l, r, take, conflict, merge);
+    Walk(b, o, l, r, take, conflict, merge);
     return merge;
 }
 

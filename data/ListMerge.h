@@ -21,6 +21,13 @@
 // kept as changed; changed on one side is taken from there; changed on both
 // sides takes the later Edited (for categories, the local one) and gives the
 // other version up as a conflict.
+//
+// `ours` are versions this program wrote after `base` (the base is a guess at
+// what the other side last saw: a version written here moments ago may not
+// have reached it yet). A remote record that one of them holds as
+// it is came from here and is unchanged there: its base is that version. So a
+// change made here after the other side took it is neither undone by it nor
+// taken for a conflict, and what was deleted here since does not come back.
 
 struct TCategoryMerge {
     // New records in the merged order: the local order, then what only the
@@ -33,7 +40,8 @@ struct TCategoryMerge {
 };
 
 TCategoryMerge MergeCategories(const TCategoryList& base, const TCategoryList& local,
-                               const TCategoryList& remote);
+                               const TCategoryList& remote,
+                               const std::vector<const TCategoryList*>& ours = {});
 
 struct TItemMerge {
     // The merged list, in the order above: records of `local` and `remote`.
@@ -48,7 +56,8 @@ struct TItemMerge {
 };
 
 // Call RenameCategories on `remote` with MergeCategories' RemoteIDs first.
-TItemMerge MergeItems(const TToDoList& base, const TToDoList& local, const TToDoList& remote);
+TItemMerge MergeItems(const TToDoList& base, const TToDoList& local, const TToDoList& remote,
+                      const std::vector<const TToDoList*>& ours = {});
 
 // Makes `local` the merged list, taking over the records it names from both
 // lists (which must own them) and freeing the others; `remote` is left empty.

@@ -1,5 +1,6 @@
 #include "forms/Form_Category.h"
 #include "common/Common.h"
+#include "data/Uid.h"
 #include "forms/CheckEntryDelegate.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Msg.h"
@@ -134,12 +135,11 @@ Ui::TFrmCategory& TFrmCategory::Controls() const {
 void TFrmCategory::LoadCategories() {
     FUi->ChkShowUncateged->setChecked(Settings->ShowUncateged);
     FUi->BoxCateg->clear();
-    FillTree(-1);
+    FillTree(-1, true);
 }
 
-void TFrmCategory::FillTree(int select) {
+void TFrmCategory::FillTree(int select, bool loading) {
     TMarks marks = MarksOf(FUi->BoxCateg);
-    const bool loading = FUi->BoxCateg->topLevelItemCount() == 0;
     FFilling = true;
     FUi->BoxCateg->clear();
     std::vector<QTreeWidgetItem*> entries;
@@ -235,7 +235,8 @@ void TFrmCategory::AddCategory(int parentID, const std::string& caption) {
     category->Name = text;
     category->ParentID = parentID;
     category->ID = NewCategoryID(*CategoryList, *ToDoList);
-    category->Shown = false; // the checked entry shows it when the dialog closes
+    category->Shown = false;  // the checked entry shows it when the dialog closes
+    category->Uid = NewUid(); // not matched by its ID to one added elsewhere
     CategoryList->Add(category);
     FillTree(CategoryList->Count() - 1);
 }

@@ -74,7 +74,9 @@ private:
     void AddCategory(int parentID, const std::string& caption);
     // Builds the tree again from CategoryList, keeping the check marks the
     // entries have now, and selects the category at `select` (-1: none).
-    void FillTree(int select);
+    // `loading`: the first fill, with the categories' shown states; after
+    // it, a category without an entry yet is new, and checked.
+    void FillTree(int select, bool loading = false);
     void EntryChanged(QTreeWidgetItem* entry);
     void EntryDropped(QTreeWidgetItem* moved, QTreeWidgetItem* parent);
     // Shows each entry's own mark, or partly checked, from the marks below it.

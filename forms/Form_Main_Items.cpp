@@ -2,6 +2,7 @@
 // CurList in step with ToDoList and changes the column by one panel.
 
 #include "common/Common.h"
+#include "data/Uid.h"
 #include "forms/Form_Item.h"
 #include "forms/Form_Main.h"
 #include "forms/Form_Msg.h"
@@ -52,6 +53,10 @@ void TFrmMain::SpdBtnAddClick() {
 }
 
 void TFrmMain::AddNewItem(TToDoItem* added, bool noticeLater) {
+    // Its own uid at once: until its first save, another computer's new item
+    // with the same ID would be taken for it by a merge.
+    if (added->Uid.empty())
+        added->Uid = NewUid();
     ToDoList->Add(added);
     if (CategoryShown(*added)) {
         // First in the list, whatever filter or sort made it.

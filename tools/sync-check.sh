@@ -4,8 +4,9 @@
 # over 127.0.0.1 (no discovery, relays, NAT traversal or usage reporting),
 # sharing one folder each, and a Tickwell on each folder under Xvfb. Changes
 # are made on both sides by input while both run (adds on both sides while
-# the sync is paused, a progress click, a delete), and after each round both
-# folders must hold the same items, with nothing lost.
+# the sync is paused, a progress click, a delete, a category added through
+# the category manager on each side), and after each round both folders must
+# hold the same items and categories, with nothing lost.
 #   tools/sync-check.sh [PROGRAM]   (default build-test/tickwell)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -30,12 +31,20 @@ fail() {
     ls -a "$work/sync-$side" "$work/sync-$side/merged" >&2 2>/dev/null || true
     echo "--- $side: list.cfg" >&2
     cat "$work/sync-$side/list.cfg" >&2 2>/dev/null || true
+    echo "--- $side: categories.cfg" >&2
+    cat "$work/sync-$side/categories.cfg" >&2 2>/dev/null || true
     echo "--- $side: program" >&2
     tail -n 20 "$work/tickwell-$side.log" >&2 2>/dev/null || true
   done
   exit 1
 }
 start=$(date +%s)
+# How long each part took, for the figures of a slow run.
+lap=$start
+took() {
+  echo "sync-check: $1: $(($(date +%s) - lap)) s"
+  lap=$(date +%s)
+}
 
 # Ports from the process id, so two runs on one machine do not meet.
 base=$((20000 + ($$ % 400) * 10))
@@ -217,6 +226,8 @@ same_on_both() {
   [ "$(titles a)" = "$(titles b)" ] || fail "the folders differ: $(titles a | tr '\n' ',') / $(titles b | tr '\n' ',')"
 }
 
+took "setup"
+
 # Round 1: an add on each side while the sync is paused, then the sync goes on.
 rest a POST "/rest/system/pause?device=${id[b]}" >/dev/null
 run a --add "Added on A" >/dev/null 2>&1
@@ -226,11 +237,13 @@ expect b "Added on B"
 rest a POST "/rest/system/resume?device=${id[b]}" >/dev/null
 # The sync tool keeps one version and leaves the other as a conflict copy,
 # which each side offers to merge.
-for _ in 1 2 3 4; do
-  answer_yes || true
+# Looked for at once, not waited for: there may be none.
+for _ in $(seq 120); do
+  box=$(xdotool search --onlyvisible --name '^Confirmation$' 2>/dev/null | head -n 1 || true)
+  [ -z "$box" ] || xdotool windowfocus --sync "$box" key --delay 100 shift+Tab space || true
   in_sync && [ "$(titles a)" = "$(titles b)" ] && titles a | grep -qxF "Added on A" &&
     titles a | grep -qxF "Added on B" && break
-  sleep 2
+  sleep 0.5
 done
 wait_sync
 expect a "Added on A"
@@ -238,6 +251,8 @@ expect a "Added on B"
 expect b "Added on A"
 expect b "Added on B"
 same_on_both
+
+took "round 1, adds on both sides while paused"
 
 # Round 2: a progress click on A (the first item's bar), seen on B.
 before=$(grep -o '<prog>[0-9]*</prog>' "$work/sync-a/list.cfg" | tr '\n' ' ')
@@ -255,6 +270,8 @@ wait_sync
   fail "the progress set on A did not reach B"
 [ "$(grep -o '<prog>[0-9]*</prog>' "$work/sync-a/list.cfg" | tr '\n' ' ')" != "$before" ] ||
   fail "the click on A changed nothing"
+
+took "round 2, a progress click"
 
 # Round 3: B deletes its first item by its delete glyph; A loses it too.
 before=$(titles b)
@@ -280,7 +297,72 @@ done
 wait_sync
 expect a ! "$gone"
 same_on_both
+
+took "round 3, a delete"
+
+# Round 4: a category added through the category manager on A, then another
+# on B; both folders end with both, and with the same items as before.
+categories() { # side: the category names in its categories.cfg, sorted
+  python3 - "$work/sync-$1/categories.cfg" <<'EOF'
+import os, re, signal, sys
+signal.signal(signal.SIGPIPE, signal.SIG_DFL)
+path = sys.argv[1]
+text = open(path, encoding="utf-8", errors="replace").read() if os.path.exists(path) else ""
+print("\n".join(sorted(re.findall(r"<fd>(.*?)</fd>", text))))
+EOF
+}
+# Waits for a window named `name` (a pattern) to show, or with "!" to go.
+dialog() { # [!] name
+  local gone=0 found
+  [ "$1" = "!" ] && { gone=1; shift; }
+  for _ in $(seq 60); do
+    found=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -n 1 || true)
+    if [ $gone = 0 ] && [ -n "$found" ]; then echo "$found"; return 0; fi
+    if [ $gone = 1 ] && [ -z "$found" ]; then return 0; fi
+    sleep 0.25
+  done
+  return 1
+}
+add_category() { # side name
+  local manager input HEIGHT
+  xdotool windowraise "${win[$1]}"
+  # The folder button, second of the tool buttons, 31 px above the bottom.
+  eval "$(xdotool getwindowgeometry --shell "${win[$1]}" | grep '^HEIGHT=')"
+  xdotool mousemove --window "${win[$1]}" 45 $((HEIGHT - 19)) click 1
+  manager=$(dialog '^Manage categories$') || fail "$1: the category manager did not open"
+  # The tree has the focus; "Add a category" is next.
+  xdotool windowfocus --sync "$manager" key --delay 100 Tab space
+  input=$(dialog '^Add a category$') || fail "$1: no name asked for the new category"
+  xdotool windowfocus --sync "$input" type --delay 50 "$2"
+  xdotool key Return
+  dialog ! '^Add a category$' || fail "$1: the name box did not close"
+  xdotool windowfocus --sync "$manager" key Return
+  dialog ! '^Manage categories$' || fail "$1: the category manager did not close"
+}
+expect_category() { # side name
+  for _ in $(seq 60); do
+    categories "$1" | grep -qxF "$2" && return 0
+    sleep 0.25
+  done
+  fail "$1: category '$2' is missing from categories.cfg"
+}
+items=$(titles a)
+add_category a "Garden"
+expect_category a "Garden"
+expect_category b "Garden"
+add_category b "Kitchen"
+expect_category b "Kitchen"
+expect_category a "Kitchen"
+wait_sync
+for side in a b; do
+  expect_category $side "Garden"
+  expect_category $side "Kitchen"
+  [ "$(titles $side)" = "$items" ] || fail "$side: the items changed with the categories"
+done
+[ "$(categories a)" = "$(categories b)" ] || fail "the categories differ"
+took "round 4, a category on each side"
+
 [ ! -s "$work/sync-a/list.conflicts.cfg" ] && [ ! -s "$work/sync-b/list.conflicts.cfg" ] ||
   fail "changes that did not collide were taken for conflicts"
 
-echo "sync-check: passed in $(($(date +%s) - start)) s; both folders hold: $(titles a | tr '\n' ',')"
+echo "sync-check: passed in $(($(date +%s) - start)) s; both folders hold: $(titles a | tr '\n' ','); categories: $(categories a | tr '\n' ',')"

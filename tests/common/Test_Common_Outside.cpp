@@ -96,6 +96,38 @@ private slots:
         QCOMPARE(told.Removed, 0);
     }
 
+    // The other computer took a save of ours made moments ago (too young to
+    // be the merge's base) and added an item; here the progress went back
+    // meanwhile. That change stays, and nothing is taken for a conflict.
+    void aChangeMadeHereAfterTheOtherSideTookOurLastSaveIsKept() {
+        TGlobalData data;
+        const QString path = QString::fromStdString(DataDir + "list.cfg");
+        const QByteArray mine =
+            QByteArray(OneItem)
+                .replace("<prog>0", "<prog>50")
+                .replace("\r\n", "<uid>00000000-0000-4000-8000-000000000001</uid>\r\n");
+        auto theirs = [](const QByteArray& text, int n) {
+            return text + QByteArray(OneItem)
+                              .replace("<id>0", "<id>" + QByteArray::number(n + 4))
+                              .replace("Here", "There " + QByteArray::number(n))
+                              .replace("\r\n", "<uid>00000000-0000-4000-8000-00000000010" +
+                                                   QByteArray::number(n) + "</uid>\r\n");
+        };
+        StartWith(data, path, mine);
+        ToDoList->ItemAt(0)->Progress = 40;
+        BringIn(path, theirs(mine, 1)); // started before the change here
+        QCOMPARE(TakeOutsideChanges(), TOutsideCheck::Taken);
+        QVERIFY(SaveChangedDataFiles());
+        QVERIFY(Bytes(path).contains("<prog>40</prog>"));
+
+        ToDoList->ItemAt(0)->Progress = 50;
+        BringIn(path, theirs(Bytes(path), 2));
+        QCOMPARE(TakeOutsideChanges(), TOutsideCheck::Taken);
+        QCOMPARE(ToDoList->Count(), 3);
+        QCOMPARE(ToDoList->ItemAt(0)->Progress, 50);
+        QVERIFY(!QFile::exists(QString::fromStdString(DataDir + "list.conflicts.cfg")));
+    }
+
     void anItemDeletedElsewhereWhileEditedHereIsKeptAndTold() {
         TGlobalData data;
         const QString path = QString::fromStdString(DataDir + "list.cfg");

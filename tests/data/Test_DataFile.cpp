@@ -153,6 +153,12 @@ TEST_F(DataFile, TheBaseOfAMergeIsAVersionTheOtherWriterCanHaveSeen) {
     // what was read, which the quick saves did not push out.
     EXPECT_EQ(file.BaseTextFor(written + 10 * second), "read");
     EXPECT_EQ(file.BaseTextFor(written - 100 * second), "read");
+    // The versions kept after that base, which it may have seen after all.
+    const std::vector<std::string_view> newer =
+        file.NewerVersions(file.BaseTextFor(written + 10 * second));
+    EXPECT_EQ(newer.size(), 3u);
+    EXPECT_EQ(newer.back(), "version 7");
+    EXPECT_TRUE(file.NewerVersions(file.BaseTextFor(written + 60 * second)).empty());
     // Taking another writer's version starts again from it.
     file.TakeOutside("theirs");
     EXPECT_EQ(file.BaseTextFor(written + 60 * second), "theirs");

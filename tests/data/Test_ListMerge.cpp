@@ -192,6 +192,71 @@ TEST(ListMerge, ItemRules) {
     }
 }
 
+// The base is a guess at what the other side last saw; a record it brings
+// as one of our other versions holds it came from here.
+TEST(ListMerge, ARecordBroughtAsOneOfOurVersionsHoldsItIsNoChangeThere) {
+    struct TOursCase {
+        const char* Name;
+        std::vector<TShort> Base, Ours, Local, Remote;
+        std::vector<std::string> Merged;
+        size_t Conflicts;
+    };
+    const TOursCase cases[] = {
+        // A progress key here, saved; the other side took that save and added
+        // an item; then another key here set the value of the base again.
+        {"changed back here after they took our version",
+         {{"a", "A 50"}},
+         {{"a", "A 40"}},
+         {{"a", "A 50"}},
+         {{"a", "A 40"}, {"b", "B there"}},
+         {"A 50", "B there"},
+         0},
+        {"changed again here after they took our version",
+         {{"a", "A 50"}},
+         {{"a", "A 40"}},
+         {{"a", "A 30"}},
+         {{"a", "A 40"}, {"b", "B there"}},
+         {"A 30", "B there"},
+         0},
+        {"added in our version, deleted here since", {}, {{"a", "A"}}, {}, {{"a", "A"}}, {}, 0},
+        {"changed there after our version still counts",
+         {{"a", "A 50"}},
+         {{"a", "A 40"}},
+         {{"a", "A 30", 3}},
+         {{"a", "A there", 2}},
+         {"A 30"},
+         1},
+    };
+    for (const TOursCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TToDoList base, ours, local, remote;
+        Fill(base, c.Base);
+        Fill(ours, c.Ours);
+        Fill(local, c.Local);
+        Fill(remote, c.Remote);
+        const TItemMerge merge = MergeItems(base, local, remote, {&ours});
+        std::vector<std::unique_ptr<TToDoItem>> conflicts;
+        for (TToDoItem* item : TakeItemMerge(local, remote, merge))
+            conflicts.emplace_back(item);
+        EXPECT_EQ(Titles(local), c.Merged);
+        EXPECT_EQ(conflicts.size(), c.Conflicts);
+    }
+
+    // Categories alike: a rename here after they took our version stays.
+    TCategoryList base, ours, local, remote;
+    Category().Id(0).Name("Home").AddTo(base)->Uid = "h";
+    Category().Id(0).Name("House").AddTo(ours)->Uid = "h";
+    Category().Id(0).Name("Home").AddTo(local)->Uid = "h";
+    Category().Id(0).Name("House").AddTo(remote)->Uid = "h";
+    Category().Id(1).Name("Garden").AddTo(remote)->Uid = "g";
+    TCategoryMerge merge = MergeCategories(base, local, remote, {&ours});
+    ASSERT_EQ(merge.Categories.size(), 2u);
+    EXPECT_EQ(merge.Categories[0]->Name, "Home");
+    EXPECT_EQ(merge.Categories[1]->Name, "Garden");
+    for (TCategoryItem* category : merge.Categories)
+        delete category;
+}
+
 TEST(ListMerge, ItemsAddedOnBothSidesWithOneIDGetDistinctIDs) {
     TToDoList base, local, remote;
     local.Add(Item().Id(4).Uid("here").Title("here").New());

@@ -1,4 +1,5 @@
 #include "common/Common.h"
+#include "data/Uid.h"
 #include "forms/Form_Category.h"
 #include "forms/Form_Input.h"
 #include "forms/Form_Main.h"
@@ -251,7 +252,22 @@ private slots:
         QCOMPARE(added->ParentID, -1);
         QCOMPARE(added->ID, 2);
         QVERIFY(added->Shown);
+        // Its own uid at once: a merge never takes another computer's new
+        // category with ID 2 for it.
+        QVERIFY(IsUid(added->Uid));
         QCOMPARE(shownAgain, (TCategoryIdSet{2}));
+    }
+
+    // With no category yet, the tree is empty before the add as at the start.
+    void theFirstCategoryIsAddedShownToo() {
+        OnModal([&](QWidget* d) {
+            InputThroughButton(d, Manager(d)->Controls().BtnAdd, QStringLiteral("Garden"));
+            d->close();
+        });
+        TCategoryIdSet shownAgain;
+        ShowCategoryDialog(shownAgain);
+        QCOMPARE(CategoryList->Count(), 1);
+        QVERIFY(CategoryList->CategoryAt(0)->Shown);
     }
 
     void renameKeepsItsOwnNameInOtherCaseAndRefusesAnother() {

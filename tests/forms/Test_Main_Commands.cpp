@@ -2,6 +2,7 @@
 // what they change goes the add button's way, undo included.
 
 #include "common/Common.h"
+#include "data/FileIO.h"
 #include "forms/Form_Main.h"
 #include "platform/Services.h"
 #include "tests/mock/NullAutoStart.h"
@@ -11,6 +12,7 @@
 #include "tests/support/GlobalData.h"
 #include "widgets/Class_ItemsPanel.h"
 
+#include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
@@ -107,6 +109,33 @@ private slots:
         QTest::qWait(50);
         QCOMPARE(ToDoList->Count(), 2);
         QCOMPARE(f.UndoStack->count(), 1);
+    }
+
+    // Another computer added an item with the same next free ID before this
+    // one's add reached the disk: two items, not one changed on both sides.
+    void anAddAndAnItemAddedElsewhereWithItsIDAreBothKept() {
+        auto form = Make();
+        TFrmMain& f = *form;
+        QVERIFY(SaveChangedDataFiles());
+        const std::string path = DataDir + "list.cfg";
+        TReadResult before = ReadTextFile(path);
+        QVERIFY(before.Status == TReadStatus::Read);
+        f.RunCommand(AddRequest("Added here"));
+        QTRY_COMPARE(ToDoList->Count(), 2);
+        const std::string theirs =
+            before.Text + "<id>1</id><Ttl>Added there</Ttl><categ>-1</categ><prio>50</prio>"
+                          "<prog>0</prog><crt>46000.25</crt><edt>46000.25</edt><hl>0</hl>"
+                          "<deadl>0</deadl><hasdead>0</hasdead><expa>1</expa>"
+                          "<uid>00000000-0000-4000-8000-000000000001</uid>\r\n";
+        std::string error;
+        QVERIFY(WriteFileAtomic(path, theirs, &error));
+        QCOMPARE(TakeOutsideChanges(), TOutsideCheck::Taken);
+        QCOMPARE(ToDoList->Count(), 3);
+        QCOMPARE(ToDoList->ItemAt(0)->Title, std::string("Old item"));
+        QCOMPARE(ToDoList->ItemAt(1)->Title, std::string("Added here"));
+        QCOMPARE(ToDoList->ItemAt(2)->Title, std::string("Added there"));
+        QVERIFY(ToDoList->ItemAt(1)->ID != ToDoList->ItemAt(2)->ID);
+        QVERIFY(!QFile::exists(QString::fromStdString(DataDir + "list.conflicts.cfg")));
     }
 
     void theHiddenCategoryNoticeComesAfterTheAnswer() {
