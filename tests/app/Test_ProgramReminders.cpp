@@ -245,7 +245,10 @@ private slots:
         QVERIFY2(Output(start).find("reminders are shown as the note's own popup") !=
                      std::string::npos,
                  Output(start).c_str());
-        QVERIFY(FDisplay->XDoTool("search --onlyvisible --name \"^No server here\""));
+        // The popup is mapped a moment after the line is written (later still
+        // on a busy machine).
+        QTRY_VERIFY_WITH_TIMEOUT(
+            FDisplay->XDoTool("search --onlyvisible --name \"^No server here\""), 10000);
         Stop(program);
         QCOMPARE(FServer.Calls.size(), calls);
         QVERIFY(LineOf(FData / "list.cfg", "No server here").find("<remdone>") !=
