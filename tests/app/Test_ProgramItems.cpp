@@ -54,15 +54,6 @@ protected:
         fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
         data = tmp.Path / "data";
     }
-    // The first window whose name matches `pattern`, once it shows.
-    std::string Window(const TXDisplay& display, const std::string& pattern) {
-        std::string window;
-        // Each search waits up to 10 s; a busy machine may need a second one.
-        for (int attempt = 0; attempt < 3 && window.empty(); ++attempt)
-            if (!display.XDoTool("search --sync --onlyvisible --name '" + pattern + "'", &window))
-                window.clear();
-        return window.substr(0, window.find('\n'));
-    }
     bool FileHolds(const std::string& text) {
         return ReadFile(data / "list.cfg").find(text) != std::string::npos;
     }
@@ -135,7 +126,7 @@ TEST_F(ProgramItemsTest, ChangesConfirmedByAKeyAfterAPauseAreSaved) {
         TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err",
                          {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name}});
         ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
-        const std::string main = Window(display, "^My To-Do List$");
+        const std::string main = display.Window("^My To-Do List$");
         ASSERT_FALSE(main.empty()) << ReadFile(tmp.Path / "err");
 
         // "Load List" from the extras button (108,359), by keys: its second
@@ -143,7 +134,7 @@ TEST_F(ProgramItemsTest, ChangesConfirmedByAKeyAfterAPauseAreSaved) {
         ASSERT_TRUE(display.XDoTool("mousemove --window " + main + " 120 371 click 1"));
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
         ASSERT_TRUE(display.XDoTool("key --delay 100 Down Down Right Down Down Return"));
-        const std::string chooser = Window(display, "^Load list from");
+        const std::string chooser = display.Window("^Load list from");
         ASSERT_FALSE(chooser.empty()) << ReadFile(tmp.Path / "err");
         ASSERT_TRUE(display.XDoTool("windowfocus --sync " + chooser));
         ASSERT_TRUE(display.XDoTool("type '" + (tmp.Path / "other.sav").string() + "'"));
@@ -154,7 +145,7 @@ TEST_F(ProgramItemsTest, ChangesConfirmedByAKeyAfterAPauseAreSaved) {
 
         // The same for the item editor.
         ASSERT_TRUE(display.XDoTool("mousemove --window " + main + " 20 371 click 1"));
-        const std::string editor = Window(display, "Add a to-do item");
+        const std::string editor = display.Window("Add a to-do item");
         ASSERT_FALSE(editor.empty());
         ASSERT_TRUE(display.XDoTool("windowfocus --sync " + editor));
         ASSERT_TRUE(display.XDoTool("key ctrl+a"));
@@ -190,7 +181,7 @@ TEST_F(ProgramItemsTest, ADeleteUndoneWithCtrlZIsBackInTheFile) {
         TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err",
                          {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name}});
         ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
-        const std::string main = Window(display, "^My To-Do List$");
+        const std::string main = display.Window("^My To-Do List$");
         ASSERT_FALSE(main.empty()) << ReadFile(tmp.Path / "err");
         // The first item's delete glyph, wherever its bar row lies for the
         // font at hand: the column starts at x 16, the glyph 136 further.
@@ -262,7 +253,7 @@ TEST_F(ProgramItemsTest, AMessageBoxAfterAChooserStaysAboveTheNoteThatOwnsIt) {
     TProgram program(runtime, {"--data-dir", data.string()}, tmp.Path / "err",
                      {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name}});
     ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); }));
-    const std::string main = Window(display, "^My To-Do List$");
+    const std::string main = display.Window("^My To-Do List$");
     ASSERT_FALSE(main.empty()) << ReadFile(tmp.Path / "err");
     ASSERT_NE(XProp(display, main, "_NET_WM_STATE").find("_NET_WM_STATE_ABOVE"), std::string::npos);
 
@@ -270,12 +261,12 @@ TEST_F(ProgramItemsTest, AMessageBoxAfterAChooserStaysAboveTheNoteThatOwnsIt) {
     ASSERT_TRUE(display.XDoTool("mousemove --window " + main + " 120 371 click 1"));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     ASSERT_TRUE(display.XDoTool("key --delay 100 Down Down Right Down Down Down Return"));
-    const std::string chooser = Window(display, "^Append list from");
+    const std::string chooser = display.Window("^Append list from");
     ASSERT_FALSE(chooser.empty()) << ReadFile(tmp.Path / "err");
     ASSERT_TRUE(display.XDoTool("windowfocus --sync " + chooser));
     ASSERT_TRUE(display.XDoTool("type '" + picture.string() + "'"));
     ASSERT_TRUE(display.XDoTool("key Return"));
-    const std::string box = Window(display, "^Error$");
+    const std::string box = display.Window("^Error$");
     ASSERT_FALSE(box.empty()) << ReadFile(tmp.Path / "err");
 
     EXPECT_EQ(XIds(XProp(display, box, "WM_TRANSIENT_FOR")), std::vector<std::string>{main});

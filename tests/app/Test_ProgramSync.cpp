@@ -108,14 +108,6 @@ protected:
         WriteFile(temp, text);
         fs::rename(temp, data / "list.cfg");
     }
-    std::string Window(const TXDisplay& display, const std::string& pattern) {
-        std::string window;
-        // Each search waits up to 10 s; a busy machine may need a second one.
-        for (int attempt = 0; attempt < 3 && window.empty(); ++attempt)
-            if (!display.XDoTool("search --sync --onlyvisible --name '" + pattern + "'", &window))
-                window.clear();
-        return window.substr(0, window.find('\n'));
-    }
     TTempDir tmp;
     fs::path runtime, data;
 };
@@ -129,7 +121,7 @@ TEST_P(ProgramSyncTest, KeysAndAnotherWritersVersionsAroundTheAutosaveAreAllKept
     TProgram program(runtime, {"--data-dir", data.string()}, errors,
                      {{"QT_QPA_PLATFORM", "xcb"}, {"DISPLAY", display.Name}});
     ASSERT_TRUE(WaitFor([&] { return InstanceListening(runtime); })) << ReadFile(errors);
-    const std::string main = Window(display, "^My To-Do List$");
+    const std::string main = display.Window("^My To-Do List$");
     ASSERT_FALSE(main.empty()) << ReadFile(errors);
 
     const unsigned seed = GetParam();
@@ -150,7 +142,7 @@ TEST_P(ProgramSyncTest, KeysAndAnotherWritersVersionsAroundTheAutosaveAreAllKept
         if (round % 3 == 0) {
             // Every third round an item is added through the editor first.
             ASSERT_TRUE(display.XDoTool("key Insert"));
-            const std::string editor = Window(display, "Add a to-do item");
+            const std::string editor = display.Window("Add a to-do item");
             ASSERT_FALSE(editor.empty()) << ReadFile(errors);
             current = "Here " + std::to_string(seed) + "." + std::to_string(round);
             ASSERT_TRUE(display.XDoTool("windowfocus --sync " + editor));

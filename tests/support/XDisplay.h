@@ -81,6 +81,17 @@ public:
         return pclose(pipe) == 0;
     }
 
+    // The first window whose name matches `pattern`, once it shows ("" when
+    // none did).
+    std::string Window(const std::string& pattern) const {
+        std::string window;
+        // Each search waits up to 10 s; a busy machine may need a second one.
+        for (int attempt = 0; attempt < 3 && window.empty(); ++attempt)
+            if (!XDoTool("search --sync --onlyvisible --name '" + pattern + "'", &window))
+                window.clear();
+        return window.substr(0, window.find('\n'));
+    }
+
     std::string Name; // ":N"
 
 private:
