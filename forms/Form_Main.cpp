@@ -45,15 +45,6 @@ QFont FormFont(int pixelSize, bool bold = false) {
     return font;
 }
 
-// A tool-button picture: its magenta pixels are transparent. Plain and, on a
-// denser screen, the finer one, so the icon is sharp on every screen.
-QIcon ToolGlyph(const char* name) {
-    QIcon icon(LoadGlyphPixmap(name, 1));
-    if (GlyphScale() > 1)
-        icon.addPixmap(LoadGlyphPixmap(name));
-    return icon;
-}
-
 Qt::Edges EdgesOf(THitArea area) {
     switch (area) {
     case THitArea::Left:
@@ -425,7 +416,7 @@ void TFrmMain::CreateControls() {
         button->setAutoRaise(true);
         button->resize(25, 25);
         button->setIconSize(QSize(16, 16));
-        button->setIcon(ToolGlyph(glyph));
+        button->setIcon(LoadGlyphIcon(glyph));
         button->setToolTip(hint);
         button->setCursor(Qt::PointingHandCursor);
         // Tab reaches the buttons; a click leaves the focus where it was.

@@ -34,16 +34,6 @@ void SetTextColor(QWidget* widget, const QColor& color) {
     widget->setPalette(palette);
 }
 
-QIcon SettingsIcon() {
-    // The settings tool button's glyph, plain and finer for a denser screen.
-    QIcon icon(LoadGlyphPixmap("SETTINGS", 1));
-    if (icon.isNull())
-        return {};
-    if (GlyphScale() > 1)
-        icon.addPixmap(LoadGlyphPixmap("SETTINGS"));
-    return icon;
-}
-
 } // namespace
 
 TFrmSettings::TFrmSettings(const TClock& clock, QWidget* owner)
@@ -51,7 +41,7 @@ TFrmSettings::TFrmSettings(const TClock& clock, QWidget* owner)
     FUi->setupUi(this);
     SetDesignSize(size());
 
-    setWindowIcon(SettingsIcon());
+    setWindowIcon(LoadGlyphIcon("SETTINGS")); // the settings tool button's glyph
     FUi->BitBtnHelp->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton, nullptr, this));
     FUi->BitBtnOK->setIcon(style()->standardIcon(QStyle::SP_DialogOkButton, nullptr, this));
     FUi->BitBtnCancel->setIcon(style()->standardIcon(QStyle::SP_DialogCancelButton, nullptr, this));

@@ -93,3 +93,12 @@ QPixmap LoadGlyphPixmap(const char* name, int scale) {
     pixmap.setDevicePixelRatio(scale);
     return pixmap;
 }
+
+QIcon LoadGlyphIcon(const char* name) {
+    QIcon icon(LoadGlyphPixmap(name, 1));
+    if (icon.isNull())
+        return {};
+    if (GlyphScale() > 1)
+        icon.addPixmap(LoadGlyphPixmap(name));
+    return icon;
+}

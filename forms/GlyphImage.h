@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArrayView>
+#include <QIcon>
 #include <QImage>
 #include <QPixmap>
 
@@ -20,3 +21,7 @@ int GlyphScale();
 // the plain one), transparent where it has the colour of its bottom-left
 // pixel, with its device pixel ratio set so it lays out at its plain size.
 QPixmap LoadGlyphPixmap(const char* name, int scale = GlyphScale());
+
+// The glyph `name` as an icon: plain, and the finer one for a denser screen,
+// so it is sharp on every screen. Null when there is no such glyph.
+QIcon LoadGlyphIcon(const char* name);
