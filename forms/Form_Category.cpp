@@ -307,10 +307,7 @@ void TFrmCategory::FillMoveMenu() {
     FMoveMenu->addSeparator();
     for (int i = 0; i < CategoryList->Count(); ++i) {
         // Not itself, nor anything below it.
-        bool below = false;
-        for (int p = i; p >= 0 && !below; p = CategoryTreeParent(*CategoryList, p))
-            below = p == row;
-        if (!below)
+        if (!IsCategoryAtOrBelow(*CategoryList, i, row))
             addTarget(QString::fromStdString(CategoryEntryText(*CategoryList, i)),
                       CategoryList->CategoryAt(i)->ID);
     }

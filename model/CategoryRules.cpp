@@ -115,16 +115,20 @@ int CategoryTreeParent(const TCategoryList& categories, int position) {
     return parent;
 }
 
+bool IsCategoryAtOrBelow(const TCategoryList& categories, int position, int ancestor) {
+    for (int p = position; p >= 0; p = CategoryTreeParent(categories, p))
+        if (p == ancestor)
+            return true;
+    return false;
+}
+
 bool MoveCategoryAt(TCategoryList& categories, int position, int parentID) {
     TCategoryItem* category = categories.CategoryAt(position);
     if (parentID != -1) {
         const int parent = categories.IndexOfID(parentID);
-        if (parent < 0)
-            return false;
         // Not under itself nor under one of its own sub-categories, as the tree shows them.
-        for (int p = parent; p >= 0; p = CategoryTreeParent(categories, p))
-            if (p == position)
-                return false;
+        if (parent < 0 || IsCategoryAtOrBelow(categories, parent, position))
+            return false;
     }
     if (category->ParentID == parentID)
         return false;

@@ -57,6 +57,10 @@ TCategoryIdSet ApplyShownStates(TCategoryList& categories, const std::vector<boo
 // does a loop of parents that comes back to it.
 int CategoryTreeParent(const TCategoryList& categories, int position);
 
+// Whether the tree shows the category at `position` at `ancestor` or
+// anywhere below it.
+bool IsCategoryAtOrBelow(const TCategoryList& categories, int position, int ancestor);
+
 // Puts the category at `position` under the category `parentID` (-1: at the
 // top). Refuses, returning false, a parent that does not exist, the category
 // itself and any category below it; false too when nothing changes.
