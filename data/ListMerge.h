@@ -48,7 +48,8 @@ struct TItemMerge {
     std::vector<const TToDoItem*> Items;
     // The versions that lost a change made on both sides.
     std::vector<const TToDoItem*> Conflicts;
-    // Records added elsewhere whose ID is taken here, with a free one.
+    // Records taken from elsewhere with the ID they get here: a free one for
+    // one added there whose ID is taken here, the local one for one known here.
     std::vector<std::pair<const TToDoItem*, int>> NewIDs;
     // Deleted elsewhere but changed here since: kept, as changed here.
     std::vector<const TToDoItem*> KeptDeleted;
