@@ -522,11 +522,11 @@ namespace {
 
 void TakeListBaseline(TDataFile& file, TExList& list, TDataFile::TCanonical canonical) {
     if (file.WillKeep()) {
-        list.TakeLoadedText(); // its first save writes it anyway
+        list.TakePackedText(); // its first save writes it anyway
         return;
     }
     if (list.HasLoadedText())
-        file.TakeReadText(list.TakeLoadedText(), std::move(canonical));
+        file.TakeReadText(list.TakePackedText(), std::move(canonical));
     else
         file.TakeBaseline(list.FormatText());
 }

@@ -40,20 +40,23 @@ bool TExList::Load() {
     if (FFileName.empty())
         return true;
     // Parsed straight from the mapped file. The copy kept as the baseline of
-    // the disk's content (TakeLoadedText) is made on another thread
-    // meanwhile: writing a long file's bytes once more costs as much as
-    // reading it.
+    // the disk's content (TakeLoadedText) is packed on another thread
+    // meanwhile: a plain copy of a long file would cost as much as its items.
     auto file = std::make_shared<TTextFileView>(FFileName);
     FLoadStatus = file->Status();
     FLoadError = file->Error();
     FLoadCutAtNul = file->CutAtNul();
     if (file->Status() != TReadStatus::Read)
         return file->Status() == TReadStatus::Missing;
-    auto copy = [file] { return std::string(file->Text()); };
+    // The mapping goes once both are done with it, not with the future.
+    auto pack = [file]() mutable {
+        const std::shared_ptr<TTextFileView> mapped = std::move(file);
+        return TPackedText::Pack(mapped->Text());
+    };
     try {
-        FLoadedText = std::async(std::launch::async, copy);
+        FLoadedText = std::async(std::launch::async, std::move(pack));
     } catch (const std::system_error&) { // no thread to be had: when asked
-        FLoadedText = std::async(std::launch::deferred, copy);
+        FLoadedText = std::async(std::launch::deferred, std::move(pack));
     }
     ParseText(file->Text());
     FLoadFoundNoRecord = !file->Text().empty() && !HasRecordLine(file->Text());
@@ -61,7 +64,11 @@ bool TExList::Load() {
 }
 
 std::string TExList::TakeLoadedText() {
-    return FLoadedText.valid() ? FLoadedText.get() : std::string();
+    return FLoadedText.valid() ? FLoadedText.get().Unpack() : std::string();
+}
+
+TPackedText TExList::TakePackedText() {
+    return FLoadedText.valid() ? FLoadedText.get() : TPackedText();
 }
 
 bool TExList::HasRecordLine(std::string_view text) const {

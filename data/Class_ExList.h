@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/FileIO.h"
+#include "data/PackedText.h"
 
 #include <cassert>
 #include <functional>
@@ -68,6 +69,7 @@ public:
     // disk, so the records need not be formatted again to know it).
     bool HasLoadedText() const { return FLoadedText.valid(); }
     std::string TakeLoadedText();
+    TPackedText TakePackedText(); // the same, deflated
 
     // The whole file as Save writes it, and the reverse.
     std::string FormatText() const;
@@ -96,8 +98,8 @@ private:
     std::string FLoadError;
     bool FLoadCutAtNul = false;
     bool FLoadFoundNoRecord = false;
-    // Copied from the mapped file beside the start, on another thread.
-    std::future<std::string> FLoadedText;
+    // Packed from the mapped file beside the start, on another thread.
+    std::future<TPackedText> FLoadedText;
 };
 
 // Tag operations of the line format.

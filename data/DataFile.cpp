@@ -6,17 +6,57 @@
 #include <cstdio>
 #include <limits>
 #include <sys/stat.h>
+#include <system_error>
 
 namespace {
 
 std::size_t Hash(std::string_view content) {
-    return std::hash<std::string_view>{}(content);
+    return ContentHash(content);
+}
+
+std::shared_future<TPackedText> Ready(TPackedText packed) {
+    std::promise<TPackedText> promise;
+    promise.set_value(std::move(packed));
+    return promise.get_future().share();
 }
 
 } // namespace
 
+const std::string& TDataFile::TVersion::Text() const {
+    if (!Unpacked)
+        Unpacked = std::make_unique<std::string>(Packed.get().Unpack());
+    return *Unpacked;
+}
+
+TDataFile::TVersion TDataFile::MakeVersion(long long mtimeNs, std::string content) {
+    // Below this, packing costs less than starting a thread for it.
+    constexpr std::size_t PackBeside = 256 * 1024;
+    if (content.size() < PackBeside)
+        return TVersion{mtimeNs, Hash(content), Ready(TPackedText::Pack(content)), nullptr};
+    const std::size_t hash = Hash(content);
+    // The text goes as soon as it is packed, not with the future.
+    auto pack = [text = std::move(content)]() mutable {
+        const std::string packing = std::move(text);
+        return TPackedText::Pack(packing);
+    };
+    std::shared_future<TPackedText> packed;
+    try {
+        packed = std::async(std::launch::async, std::move(pack)).share();
+    } catch (const std::system_error&) { // no thread to be had: when asked
+        packed = std::async(std::launch::deferred, std::move(pack)).share();
+    }
+    return TVersion{mtimeNs, hash, std::move(packed), nullptr};
+}
+
+void TDataFile::DropUnpacked() {
+    for (const TVersion& version : FHistory)
+        version.Unpacked.reset();
+}
+
 TDataFile::TDataFile(std::string path, TReport report)
-    : FPath(std::move(path)), FReport(std::move(report)) {}
+    : FPath(std::move(path)), FReport(std::move(report)) {
+    FHistory.push_back(MakeVersion(0, std::string()));
+}
 
 void TDataFile::Report(const std::string& message) const {
     if (FReport)
@@ -41,9 +81,15 @@ void TDataFile::SetBase(std::string_view content) {
 }
 
 void TDataFile::TakeReadText(std::string text, TCanonical canonical) {
+    TakeReadText(TPackedText::Pack(text), std::move(canonical));
+}
+
+void TDataFile::TakeReadText(TPackedText text, TCanonical canonical) {
+    FHaveBaseline = true;
+    FBaseline = text.Hash();
     FHistory.clear();
-    FHistory.push_back(TVersion{std::numeric_limits<long long>::min(), std::move(text)});
-    SetBase(FHistory.back().Text);
+    FHistory.push_back(TVersion{std::numeric_limits<long long>::min(), text.Hash(),
+                                Ready(std::move(text)), nullptr});
     FCanonical = std::move(canonical);
     FCanonicalTaken = false;
 }
@@ -51,27 +97,31 @@ void TDataFile::TakeReadText(std::string text, TCanonical canonical) {
 void TDataFile::TakeBaseline(std::string_view content) {
     SetBase(content);
     // Read, not written here: as old as anything another writer may bring.
-    FHistory.assign(1, TVersion{std::numeric_limits<long long>::min(), std::string(content)});
+    FHistory.clear();
+    FHistory.push_back(MakeVersion(std::numeric_limits<long long>::min(), std::string(content)));
 }
 
 const std::string& TDataFile::BaseTextFor(long long mtimeNs) const {
     for (auto it = FHistory.rbegin(); it != FHistory.rend(); ++it)
         if (it->MTimeNs <= mtimeNs - ConcurrentNs)
-            return it->Text;
-    return FHistory.front().Text;
+            return it->Text();
+    return FHistory.front().Text();
 }
 
 std::vector<std::string_view> TDataFile::NewerVersions(const std::string& base) const {
     auto it = FHistory.begin();
-    while (it != FHistory.end() && &it->Text != &base)
+    while (it != FHistory.end() && it->Unpacked.get() != &base)
         ++it;
     std::vector<std::string_view> versions;
     if (it == FHistory.end())
         return versions;
+    // Known apart by their hashes, as the baseline is.
+    std::vector<std::size_t> seen{it->Hash};
     for (++it; it != FHistory.end(); ++it)
-        if (it->Text != base &&
-            std::find(versions.begin(), versions.end(), it->Text) == versions.end())
-            versions.push_back(it->Text);
+        if (std::find(seen.begin(), seen.end(), it->Hash) == seen.end()) {
+            seen.push_back(it->Hash);
+            versions.push_back(it->Text());
+        }
     return versions;
 }
 
@@ -141,7 +191,7 @@ bool TDataFile::Unchanged(std::string_view content) const {
     if (!FCanonical)
         return false;
     if (!FCanonicalTaken) {
-        FCanonicalHash = Hash(FCanonical(FHistory.front().Text));
+        FCanonicalHash = Hash(FCanonical(FHistory.front().Packed.get().Unpack()));
         FCanonicalTaken = true;
     }
     return hash == FCanonicalHash;
@@ -168,7 +218,7 @@ bool TDataFile::KeepPartlyReadFile() {
     return true;
 }
 
-bool TDataFile::Save(std::string_view content, TSaveWhen when, const TRemake& remake) {
+bool TDataFile::Save(std::string content, TSaveWhen when, const TRemake& remake) {
     if (FProtected)
         return true;
     const bool atEnd = when == TSaveWhen::ChangedOrMissing;
@@ -200,7 +250,7 @@ bool TDataFile::Save(std::string_view content, TSaveWhen when, const TRemake& re
     }
     std::string remade;
     if (remake && remake(remade))
-        content = remade;
+        content = std::move(remade);
     std::string error;
     auto stillOurs = [this](const std::string& replaced) { return HoldsKnown(replaced); };
     bool outside = false;
@@ -218,7 +268,8 @@ bool TDataFile::Save(std::string_view content, TSaveWhen when, const TRemake& re
     ++FWrites;
     SetBase(content);
     NoteDisk();
-    FHistory.push_back(TVersion{FStamp.MTimeNs, std::string(content)});
+    DropUnpacked();
+    FHistory.push_back(MakeVersion(FStamp.MTimeNs, std::move(content)));
     // A few versions: the oldest stays while the next is too young to be a
     // base, so saves in quick succession do not push every base out.
     constexpr size_t KeptVersions = 4;

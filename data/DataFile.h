@@ -1,9 +1,12 @@
 #pragma once
 
 #include "data/FileIO.h"
+#include "data/PackedText.h"
 
 #include <cstddef>
 #include <functional>
+#include <future>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +50,11 @@ public:
     // `canonical`, at the first save that finds content unlike the bytes.
     using TCanonical = std::function<std::string(std::string_view read)>;
     void TakeReadText(std::string text, TCanonical canonical);
-    // That content, the base of a merge with another writer's version.
-    const std::string& BaseText() const { return FHistory.back().Text; }
+    void TakeReadText(TPackedText text, TCanonical canonical);
+    // That content, the base of a merge with another writer's version. The
+    // texts these three give are unpacked for the merge and stay until the
+    // next baseline or save.
+    const std::string& BaseText() const { return FHistory.back().Text(); }
     // The base for another writer's version last changed at `mtimeNs`: the
     // newest of our recent versions written at least ConcurrentNs before
     // it, else the oldest kept. A version of ours made after, or shortly
@@ -92,8 +98,7 @@ public:
     // without a uid get theirs then, so an unchanged file is never rewritten
     // for them).
     using TRemake = std::function<bool(std::string& content)>;
-    bool Save(std::string_view content, TSaveWhen when = TSaveWhen::Changed,
-              const TRemake& remake = {});
+    bool Save(std::string content, TSaveWhen when = TSaveWhen::Changed, const TRemake& remake = {});
 
 private:
     bool KeepPartlyReadFile();
@@ -110,10 +115,17 @@ private:
     std::string FKeepReason;
     struct TVersion {
         long long MTimeNs;
-        std::string Text;
+        std::size_t Hash;
+        // Deflated (a long text on another thread): a merge is rare, and a
+        // long list's versions would cost more than the list.
+        std::shared_future<TPackedText> Packed;
+        mutable std::unique_ptr<std::string> Unpacked;
+        const std::string& Text() const;
     };
+    static TVersion MakeVersion(long long mtimeNs, std::string content);
+    void DropUnpacked();
     // What was read, then what the program wrote since (a few, newest last).
-    std::vector<TVersion> FHistory{TVersion{0, std::string()}};
+    std::vector<TVersion> FHistory;
     void SetBase(std::string_view content);
     // Only while the baseline is the bytes as read (TakeReadText).
     TCanonical FCanonical;

@@ -6,7 +6,7 @@
 set -euo pipefail
 
 run_pkgs=(build-essential cmake ninja-build pkg-config qt6-base-dev libgl-dev libxcb1-dev
-          libchm-dev fp-utils fonts-dejavu-core libical-dev)
+          libchm-dev fp-utils fonts-dejavu-core libical-dev zlib1g-dev)
 test_pkgs=(googletest libgtest-dev libbenchmark-dev libxcb-damage0-dev clang clang-format tzdata libglib2.0-bin dbus-daemon xvfb xdotool openbox
            imagemagick x11-utils x11-xserver-utils python3-icalendar
            at-spi2-core python3-pyatspi

@@ -98,7 +98,7 @@ diff -u <(echo "$installed" | sed 's|^|usr/|') \
   fail "the package's files differ from the list"
 [ "$(dpkg-deb -f "$deb" Section)" = utils ] || fail "the package's section is not utils"
 depends=$(dpkg-deb -f "$deb" Depends)
-for lib in libc6 libqt6widgets6 libchm1 libical3; do
+for lib in libc6 libqt6widgets6 libchm1 libical3 zlib1g; do
   [[ $depends == *"$lib "* ]] || fail "the package does not depend on $lib: $depends"
 done
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] || fail "the package has no description"

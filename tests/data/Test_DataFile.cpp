@@ -164,6 +164,33 @@ TEST_F(DataFile, TheBaseOfAMergeIsAVersionTheOtherWriterCanHaveSeen) {
     EXPECT_EQ(file.BaseTextFor(written + 60 * second), "theirs");
 }
 
+TEST_F(DataFile, LongVersionsComeBackWholeAsMergeBases) {
+    // Long enough to be packed on another thread.
+    auto version = [](int n) {
+        std::string text;
+        while (text.size() < 400 * 1024)
+            text += "<id>" + std::to_string(text.size()) + "</id><prog>" + std::to_string(n) +
+                    "</prog>\r\n";
+        return text;
+    };
+    Write(Path, version(0));
+    TDataFile file = File();
+    file.TakeReadText(version(0), nullptr);
+    file.NoteDisk();
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(file.Save(version(i)));
+    EXPECT_TRUE(file.Unchanged(version(3)));
+    EXPECT_EQ(file.BaseText(), version(3));
+    const long long later = 4'000'000'000'000'000'000LL;
+    EXPECT_EQ(file.BaseTextFor(later), version(3));
+    const std::string& first = file.BaseTextFor(0);
+    EXPECT_EQ(first, version(0));
+    const std::vector<std::string_view> newer = file.NewerVersions(first);
+    ASSERT_EQ(newer.size(), 3u);
+    for (int i = 1; i <= 3; ++i)
+        EXPECT_EQ(newer[static_cast<size_t>(i - 1)], version(i));
+}
+
 TEST_F(DataFile, WithoutABaselineTheDiskDecides) {
     Write(Path, Line);
     const ino_t before = Inode(Path);
