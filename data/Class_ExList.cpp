@@ -134,7 +134,13 @@ void TExList::ScanText(std::string_view text,
 
 std::string TExList::FormatText() const {
     std::string out;
+    // Room for the whole text at once, judged by its first lines: grown by
+    // doubling, a long list's text is copied over and over, and its buffer
+    // ends up to twice its size.
+    constexpr int Sample = 64;
     for (int i = 0; i < Count(); ++i) {
+        if (i == Sample)
+            out.reserve(out.size() / Sample * static_cast<size_t>(Count()) / 8 * 9 + 4096);
         FormatLine(Get(i), out);
         out += "\r\n";
     }
