@@ -22,7 +22,15 @@ QDBusMessage Call(const QString& method) {
 } // namespace
 
 TDBusNotifications::TDBusNotifications(QString appName, QString iconName, QObject* parent)
-    : QObject(parent), FAppName(std::move(appName)), FIconName(std::move(iconName)) {
+    : QObject(parent), FAppName(std::move(appName)), FIconName(std::move(iconName)) {}
+
+void TDBusNotifications::Connect() {
+    // On first use, not at the start: reaching the session bus costs the
+    // first drawing of the window several milliseconds, and the signals
+    // matter only for a notification we sent.
+    if (FConnected)
+        return;
+    FConnected = true;
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
@@ -41,6 +49,7 @@ TDBusNotifications::TDBusNotifications(QString appName, QString iconName, QObjec
 }
 
 bool TDBusNotifications::Available() {
+    Connect();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
@@ -61,6 +70,7 @@ void TDBusNotifications::ReadCapabilities() {
 }
 
 unsigned TDBusNotifications::Notify(const TNotification& notification) {
+    Connect();
     ReadCapabilities();
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tickwell"));

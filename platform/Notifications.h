@@ -48,7 +48,9 @@ private slots:
     void NotificationClosed(uint id, uint reason);
 
 private:
+    void Connect();
     void ReadCapabilities();
+    bool FConnected = false;
     QString FAppName;
     QString FIconName;
     QDBusServiceWatcher* FWatcher = nullptr;
