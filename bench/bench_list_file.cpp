@@ -6,6 +6,7 @@
 // measured against. It writes numbers in their shortest exact form, the
 // cheapest there is, where the program rounds them to 15 digits.
 #include "data/Class_ToDoList.h"
+#include "data/DataFile.h"
 
 #include <benchmark/benchmark.h>
 
@@ -68,6 +69,24 @@ void BM_SaveList(benchmark::State& state) {
     TToDoList list(path);
     for (auto _ : state)
         list.SaveTo(path, nullptr, false);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    std::remove(path.c_str());
+}
+
+// A save as the program makes it: one item changed, the whole text made,
+// compared with what is on the disk and written, and kept (packed on another
+// thread) as a base for merges.
+void BM_SaveChangedList(benchmark::State& state) {
+    std::string path = BenchFile(static_cast<int>(state.range(0)));
+    TToDoList list(path);
+    TDataFile file(path);
+    file.TakeReadText(list.TakeLoadedText(), nullptr);
+    file.NoteDisk();
+    for (auto _ : state) {
+        list.ItemAt(0)->Progress = (list.ItemAt(0)->Progress + 1) % 101;
+        if (!file.Save(list.FormatText()))
+            state.SkipWithError("the list was not written");
+    }
     state.SetItemsProcessed(state.iterations() * state.range(0));
     std::remove(path.c_str());
 }
@@ -223,4 +242,5 @@ BENCHMARK(BM_LoadFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveFloor)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LoadList)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SaveList)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveChangedList)->Arg(100000)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

@@ -19,6 +19,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <poll.h>
 #include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -70,10 +71,23 @@ bool RunOnce(TDisplay& d, TCommand& command) {
     std::map<xcb_window_t, xcb_damage_damage_t> damages;
     xcb_window_t mapped = 0;
     double mapMs = 0, paintMs = 0, mapMB = 0;
+    // A program that ends without a window, or never draws, ends the run
+    // rather than the whole measurement.
+    const auto giveUp = start + std::chrono::seconds(30);
+    bool ended = false;
     while (!paintMs) {
-        xcb_generic_event_t* event = xcb_wait_for_event(d.C);
-        if (!event)
-            break;
+        xcb_generic_event_t* event = xcb_poll_for_event(d.C);
+        if (!event) {
+            if (xcb_connection_has_error(d.C) || Clock::now() > giveUp)
+                break;
+            if (waitpid(pid, nullptr, WNOHANG) == pid) {
+                ended = true;
+                break;
+            }
+            pollfd fd{xcb_get_file_descriptor(d.C), POLLIN, 0};
+            poll(&fd, 1, 50);
+            continue;
+        }
         const uint8_t type = event->response_type & 0x7F;
         if (type == XCB_CREATE_NOTIFY) {
             // Watched from creation on: the first drawing can follow the map closely.
@@ -100,10 +114,14 @@ bool RunOnce(TDisplay& d, TCommand& command) {
         }
         std::free(event);
     }
-    kill(pid, SIGTERM);
     int status = 0;
     rusage usage{};
-    wait4(pid, &status, 0, &usage);
+    if (ended) {
+        std::fprintf(stderr, "startup_timer: %s ended without drawing a window\n", command.Argv[0]);
+    } else {
+        kill(pid, SIGTERM);
+        wait4(pid, &status, 0, &usage);
+    }
     for (const auto& [window, damage] : damages)
         xcb_damage_destroy(d.C, damage);
     xcb_flush(d.C);
