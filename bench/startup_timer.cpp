@@ -73,13 +73,18 @@ bool RunOnce(TDisplay& d, TCommand& command) {
     double mapMs = 0, paintMs = 0, mapMB = 0;
     // A program that ends without a window, or never draws, ends the run
     // rather than the whole measurement.
-    const auto giveUp = start + std::chrono::seconds(30);
+    const auto giveUp = start + std::chrono::seconds(10);
     bool ended = false;
     while (!paintMs) {
         xcb_generic_event_t* event = xcb_poll_for_event(d.C);
         if (!event) {
-            if (xcb_connection_has_error(d.C) || Clock::now() > giveUp)
+            if (xcb_connection_has_error(d.C) || Clock::now() > giveUp) {
+                std::fprintf(stderr, "startup_timer: %s\n",
+                             xcb_connection_has_error(d.C)
+                                 ? "the X connection broke"
+                                 : "no drawing within 10 s; trying again");
                 break;
+            }
             if (waitpid(pid, nullptr, WNOHANG) == pid) {
                 ended = true;
                 break;
@@ -175,9 +180,11 @@ int main(int argc, char** argv) {
     xcb_change_window_attributes(d.C, d.Root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(d.C);
 
+    // A run is tried once more: a program that draws within moments of
+    // creating its window can, rarely, draw before the damage watch is set.
     for (int run = 0; run < runs; ++run)
         for (TCommand& command : commands)
-            if (!RunOnce(d, command)) {
+            if (!RunOnce(d, command) && !RunOnce(d, command)) {
                 std::fprintf(stderr, "startup_timer: %s showed no window\n", command.Argv[0]);
                 return 1;
             }
