@@ -114,10 +114,11 @@ int PrintList(const TCommandLine& cl) {
         if (currentListCount)
             tallying = std::thread([&] { tally = TallyItems(itemFile->Text()); });
     } else {
-        items = std::make_unique<TToDoList>(folder + "list.cfg");
+        items = std::make_unique<TToDoList>(folder + "list.cfg", TOwnership::Owns,
+                                            TLoadedText::Dropped);
     }
     TSettings settings(folder + "settings.cfg");
-    TCategoryList categories(folder + "categories.cfg");
+    TCategoryList categories(folder + "categories.cfg", TOwnership::Owns, TLoadedText::Dropped);
     if (tallying.joinable())
         tallying.join();
     for (const auto& [status, name, error] :
@@ -166,9 +167,9 @@ int PrintList(const TCommandLine& cl) {
 // the file asked for.
 int ExportList(const TCommandLine& cl) {
     const std::string folder = FindDataDir(cl.DataDir);
-    TToDoList items(folder + "list.cfg");
+    TToDoList items(folder + "list.cfg", TOwnership::Owns, TLoadedText::Dropped);
     TSettings settings(folder + "settings.cfg");
-    TCategoryList categories(folder + "categories.cfg");
+    TCategoryList categories(folder + "categories.cfg", TOwnership::Owns, TLoadedText::Dropped);
     for (const TExList* list :
          {static_cast<const TExList*>(&items), static_cast<const TExList*>(&categories)})
         if (list->LoadStatus() == TReadStatus::Unreadable) {

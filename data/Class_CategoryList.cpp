@@ -13,9 +13,9 @@ const std::string_view UidTag[1] = {"uid"};
 
 } // namespace
 
-TCategoryList::TCategoryList(std::string fileName, TOwnership ownership)
+TCategoryList::TCategoryList(std::string fileName, TOwnership ownership, TLoadedText loaded)
     : TExList(std::move(fileName), ownership) {
-    Load();
+    Load(loaded);
 }
 
 TRecord* TCategoryList::ParseLine(std::string_view line) const {

@@ -16,7 +16,8 @@ struct TCategoryItem : TRecord {
 
 class TCategoryList : public TExList {
 public:
-    explicit TCategoryList(std::string fileName = {}, TOwnership ownership = TOwnership::Owns);
+    explicit TCategoryList(std::string fileName = {}, TOwnership ownership = TOwnership::Owns,
+                           TLoadedText loaded = TLoadedText::Kept);
     ~TCategoryList() override = default;
 
     TRecord* ParseLine(std::string_view line) const override;

@@ -36,7 +36,7 @@ void TExList::Exchange(int a, int b) {
     std::swap(FItems[static_cast<size_t>(a)], FItems[static_cast<size_t>(b)]);
 }
 
-bool TExList::Load() {
+bool TExList::Load(TLoadedText loaded) {
     if (FFileName.empty())
         return true;
     // Parsed straight from the mapped file. The copy kept as the baseline of
@@ -48,15 +48,17 @@ bool TExList::Load() {
     FLoadCutAtNul = file->CutAtNul();
     if (file->Status() != TReadStatus::Read)
         return file->Status() == TReadStatus::Missing;
-    // The mapping goes once both are done with it, not with the future.
-    auto pack = [file]() mutable {
-        const std::shared_ptr<TTextFileView> mapped = std::move(file);
-        return TPackedText::Pack(mapped->Text());
-    };
-    try {
-        FLoadedText = std::async(std::launch::async, std::move(pack));
-    } catch (const std::system_error&) { // no thread to be had: when asked
-        FLoadedText = std::async(std::launch::deferred, std::move(pack));
+    if (loaded == TLoadedText::Kept) {
+        // The mapping goes once both are done with it, not with the future.
+        auto pack = [file]() mutable {
+            const std::shared_ptr<TTextFileView> mapped = std::move(file);
+            return TPackedText::Pack(mapped->Text());
+        };
+        try {
+            FLoadedText = std::async(std::launch::async, std::move(pack));
+        } catch (const std::system_error&) { // no thread to be had: when asked
+            FLoadedText = std::async(std::launch::deferred, std::move(pack));
+        }
     }
     ParseText(file->Text());
     FLoadFoundNoRecord = !file->Text().empty() && !HasRecordLine(file->Text());

@@ -20,6 +20,11 @@ struct TRecord {
 // the current list only refer to records another list owns.
 enum class TOwnership { Owns, Refers };
 
+// Whether Load keeps a copy of the text it read (TakeLoadedText): the
+// program's lists do, as the base of the autosave; a look at a list
+// (--list, --export) does not.
+enum class TLoadedText { Kept, Dropped };
+
 // An ordered list of records with integer identifiers, stored one record per
 // line as tagged values ("<prio>50</prio>").
 class TExList {
@@ -56,7 +61,7 @@ public:
 
     // Appends one record per line of FileName. Returns false when the file
     // exists but could not be read (see LoadStatus and LoadError).
-    bool Load();
+    bool Load(TLoadedText loaded = TLoadedText::Kept);
     bool Save(std::string* error = nullptr) const { return SaveTo(FFileName, error); }
     bool SaveTo(const std::string& path, std::string* error = nullptr, bool sync = true) const;
     TReadStatus LoadStatus() const { return FLoadStatus; }

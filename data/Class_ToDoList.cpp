@@ -24,9 +24,9 @@ int ReadRem(std::string_view text) {
 
 } // namespace
 
-TToDoList::TToDoList(std::string fileName, TOwnership ownership)
+TToDoList::TToDoList(std::string fileName, TOwnership ownership, TLoadedText loaded)
     : TExList(std::move(fileName), ownership) {
-    Load();
+    Load(loaded);
 }
 
 TRecord* TToDoList::ParseLine(std::string_view line) const {

@@ -30,7 +30,8 @@ struct TToDoItem : TRecord {
 class TToDoList : public TExList {
 public:
     // Reads the file at once when `fileName` is not empty.
-    explicit TToDoList(std::string fileName = {}, TOwnership ownership = TOwnership::Owns);
+    explicit TToDoList(std::string fileName = {}, TOwnership ownership = TOwnership::Owns,
+                       TLoadedText loaded = TLoadedText::Kept);
     ~TToDoList() override = default;
 
     TRecord* ParseLine(std::string_view line) const override;

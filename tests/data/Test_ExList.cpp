@@ -270,6 +270,11 @@ TEST_F(ExListFiles, LoadKeepsTheBytesItReadForTheBaseline) {
     EXPECT_EQ(list.TakeLoadedText(), "");
     TToDoList missing(Path("none.cfg"));
     EXPECT_FALSE(missing.HasLoadedText());
+    // A look at the list keeps no copy, and reads the same items.
+    TToDoList looked(Path("list.cfg"), TOwnership::Owns, TLoadedText::Dropped);
+    EXPECT_EQ(looked.Count(), 2);
+    EXPECT_EQ(looked.FormatText(), list.FormatText());
+    EXPECT_FALSE(looked.HasLoadedText());
 }
 
 TEST_F(ExListFiles, UnreadableFileIsReportedAndSaveFailureToo) {
