@@ -22,15 +22,7 @@ QDBusMessage Call(const QString& method) {
 } // namespace
 
 TDBusNotifications::TDBusNotifications(QString appName, QString iconName, QObject* parent)
-    : QObject(parent), FAppName(std::move(appName)), FIconName(std::move(iconName)) {}
-
-void TDBusNotifications::Connect() {
-    // On first use, not at the start: reaching the session bus costs the
-    // first drawing of the window several milliseconds, and the signals
-    // matter only for a notification we sent.
-    if (FConnected)
-        return;
-    FConnected = true;
+    : QObject(parent), FAppName(std::move(appName)), FIconName(std::move(iconName)) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
@@ -49,7 +41,6 @@ void TDBusNotifications::Connect() {
 }
 
 bool TDBusNotifications::Available() {
-    Connect();
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected() || !bus.interface())
         return false;
@@ -70,7 +61,6 @@ void TDBusNotifications::ReadCapabilities() {
 }
 
 unsigned TDBusNotifications::Notify(const TNotification& notification) {
-    Connect();
     ReadCapabilities();
     QVariantMap hints;
     hints.insert(QStringLiteral("desktop-entry"), QStringLiteral("tickwell"));

@@ -48,9 +48,7 @@ private slots:
     void NotificationClosed(uint id, uint reason);
 
 private:
-    void Connect();
     void ReadCapabilities();
-    bool FConnected = false;
     QString FAppName;
     QString FIconName;
     QDBusServiceWatcher* FWatcher = nullptr;
