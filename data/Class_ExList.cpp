@@ -8,7 +8,6 @@
 #include <cstring>
 #include <limits>
 #include <memory>
-#include <system_error>
 
 TExList::TExList(std::string fileName, TOwnership ownership)
     : FFileName(std::move(fileName)), FOwnership(ownership) {}
@@ -50,15 +49,10 @@ bool TExList::Load(TLoadedText loaded) {
         return file->Status() == TReadStatus::Missing;
     if (loaded == TLoadedText::Kept) {
         // The mapping goes once both are done with it, not with the future.
-        auto pack = [file]() mutable {
+        FLoadedText = PackBeside(file->Text().size(), [file]() mutable {
             const std::shared_ptr<TTextFileView> mapped = std::move(file);
             return TPackedText::Pack(mapped->Text());
-        };
-        try {
-            FLoadedText = std::async(std::launch::async, std::move(pack));
-        } catch (const std::system_error&) { // no thread to be had: when asked
-            FLoadedText = std::async(std::launch::deferred, std::move(pack));
-        }
+        });
     }
     ParseText(file->Text());
     FLoadFoundNoRecord = !file->Text().empty() && !HasRecordLine(file->Text());

@@ -6,13 +6,8 @@
 #include <cstdio>
 #include <limits>
 #include <sys/stat.h>
-#include <system_error>
 
 namespace {
-
-std::size_t Hash(std::string_view content) {
-    return ContentHash(content);
-}
 
 std::shared_future<TPackedText> Ready(TPackedText packed) {
     std::promise<TPackedText> promise;
@@ -28,24 +23,15 @@ const std::string& TDataFile::TVersion::Text() const {
     return *Unpacked;
 }
 
-TDataFile::TVersion TDataFile::MakeVersion(long long mtimeNs, std::string content) {
-    // Below this, packing costs less than starting a thread for it.
-    constexpr std::size_t PackBeside = 256 * 1024;
-    if (content.size() < PackBeside)
-        return TVersion{mtimeNs, Hash(content), Ready(TPackedText::Pack(content)), nullptr};
-    const std::size_t hash = Hash(content);
+TDataFile::TVersion TDataFile::MakeVersion(long long mtimeNs, std::size_t hash,
+                                           std::string content) {
+    const std::size_t size = content.size();
     // The text goes as soon as it is packed, not with the future.
-    auto pack = [text = std::move(content)]() mutable {
-        const std::string packing = std::move(text);
-        return TPackedText::Pack(packing);
+    auto pack = [text = std::make_shared<const std::string>(std::move(content))]() mutable {
+        const std::shared_ptr<const std::string> packing = std::move(text);
+        return TPackedText::Pack(*packing);
     };
-    std::shared_future<TPackedText> packed;
-    try {
-        packed = std::async(std::launch::async, std::move(pack)).share();
-    } catch (const std::system_error&) { // no thread to be had: when asked
-        packed = std::async(std::launch::deferred, std::move(pack)).share();
-    }
-    return TVersion{mtimeNs, hash, std::move(packed), nullptr};
+    return TVersion{mtimeNs, hash, PackBeside(size, pack).share(), nullptr};
 }
 
 void TDataFile::DropUnpacked() {
@@ -55,7 +41,7 @@ void TDataFile::DropUnpacked() {
 
 TDataFile::TDataFile(std::string path, TReport report)
     : FPath(std::move(path)), FReport(std::move(report)) {
-    FHistory.push_back(MakeVersion(0, std::string()));
+    FHistory.push_back(MakeVersion(0, ContentHash({}), std::string()));
 }
 
 void TDataFile::Report(const std::string& message) const {
@@ -74,9 +60,9 @@ void TDataFile::KeepBeforeOverwrite(const std::string& reason) {
     FKeepReason = reason;
 }
 
-void TDataFile::SetBase(std::string_view content) {
+void TDataFile::SetBase(std::size_t hash) {
     FHaveBaseline = true;
-    FBaseline = Hash(content);
+    FBaseline = hash;
     FCanonical = nullptr;
 }
 
@@ -85,8 +71,7 @@ void TDataFile::TakeReadText(std::string text, TCanonical canonical) {
 }
 
 void TDataFile::TakeReadText(TPackedText text, TCanonical canonical) {
-    FHaveBaseline = true;
-    FBaseline = text.Hash();
+    SetBase(text.Hash());
     FHistory.clear();
     FHistory.push_back(TVersion{std::numeric_limits<long long>::min(), text.Hash(),
                                 Ready(std::move(text)), nullptr});
@@ -95,10 +80,11 @@ void TDataFile::TakeReadText(TPackedText text, TCanonical canonical) {
 }
 
 void TDataFile::TakeBaseline(std::string_view content) {
-    SetBase(content);
+    SetBase(ContentHash(content));
     // Read, not written here: as old as anything another writer may bring.
     FHistory.clear();
-    FHistory.push_back(MakeVersion(std::numeric_limits<long long>::min(), std::string(content)));
+    FHistory.push_back(
+        MakeVersion(std::numeric_limits<long long>::min(), FBaseline, std::string(content)));
 }
 
 const std::string& TDataFile::BaseTextFor(long long mtimeNs) const {
@@ -145,7 +131,7 @@ bool TDataFile::HoldsKnown(const std::string& path) const {
     if (!FStampTaken || !FHaveBaseline || StampOf(path) == FStamp)
         return true;
     TReadResult read = ReadTextFile(path);
-    return read.Status == TReadStatus::Read && Hash(read.Text) == FBaseline;
+    return read.Status == TReadStatus::Read && ContentHash(read.Text) == FBaseline;
 }
 
 void TDataFile::NoteDisk() {
@@ -165,7 +151,7 @@ TDataFile::TDisk TDataFile::CheckDisk(std::string* text) {
     if (read.Status != TReadStatus::Read)
         return read.Status == TReadStatus::Missing ? TDisk::Missing : TDisk::Same;
     // Touched, or written again with what we hold: nothing to merge.
-    if (Hash(read.Text) == FBaseline) {
+    if (ContentHash(read.Text) == FBaseline) {
         FStamp = now;
         return TDisk::Same;
     }
@@ -178,20 +164,21 @@ TDataFile::TDisk TDataFile::CheckDisk(std::string* text) {
 void TDataFile::TakeOutside(std::string_view text, std::string_view held) {
     TakeBaseline(text);
     if (!held.empty())
-        SetBase(held);
+        SetBase(ContentHash(held));
     FStamp = FPendingStamp;
 }
 
 bool TDataFile::Unchanged(std::string_view content) const {
-    if (!FHaveBaseline)
-        return false;
-    const std::size_t hash = Hash(content);
+    return FHaveBaseline && HoldsBaseline(ContentHash(content));
+}
+
+bool TDataFile::HoldsBaseline(std::size_t hash) const {
     if (hash == FBaseline)
         return true;
     if (!FCanonical)
         return false;
     if (!FCanonicalTaken) {
-        FCanonicalHash = Hash(FCanonical(FHistory.front().Packed.get().Unpack()));
+        FCanonicalHash = ContentHash(FCanonical(FHistory.front().Packed.get().Unpack()));
         FCanonicalTaken = true;
     }
     return hash == FCanonicalHash;
@@ -222,8 +209,9 @@ bool TDataFile::Save(std::string content, TSaveWhen when, const TRemake& remake)
     if (FProtected)
         return true;
     const bool atEnd = when == TSaveWhen::ChangedOrMissing;
+    std::size_t hash = ContentHash(content);
     struct stat st {};
-    if (Unchanged(content) && !(atEnd && ::stat(FPath.c_str(), &st) != 0))
+    if (FHaveBaseline && HoldsBaseline(hash) && !(atEnd && ::stat(FPath.c_str(), &st) != 0))
         return true;
     TReadResult onDisk;
     const bool readOnly = HasNoWritePermission(FPath);
@@ -249,8 +237,10 @@ bool TDataFile::Save(std::string content, TSaveWhen when, const TRemake& remake)
         return false;
     }
     std::string remade;
-    if (remake && remake(remade))
+    if (remake && remake(remade)) {
         content = std::move(remade);
+        hash = ContentHash(content);
+    }
     std::string error;
     auto stillOurs = [this](const std::string& replaced) { return HoldsKnown(replaced); };
     bool outside = false;
@@ -266,10 +256,10 @@ bool TDataFile::Save(std::string content, TSaveWhen when, const TRemake& remake)
     }
     FLastError.clear();
     ++FWrites;
-    SetBase(content);
+    SetBase(hash);
     NoteDisk();
     DropUnpacked();
-    FHistory.push_back(MakeVersion(FStamp.MTimeNs, std::move(content)));
+    FHistory.push_back(MakeVersion(FStamp.MTimeNs, hash, std::move(content)));
     // A few versions: the oldest stays while the next is too young to be a
     // base, so saves in quick succession do not push every base out.
     constexpr size_t KeptVersions = 4;

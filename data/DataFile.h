@@ -122,11 +122,13 @@ private:
         mutable std::unique_ptr<std::string> Unpacked;
         const std::string& Text() const;
     };
-    static TVersion MakeVersion(long long mtimeNs, std::string content);
+    static TVersion MakeVersion(long long mtimeNs, std::size_t hash, std::string content);
     void DropUnpacked();
     // What was read, then what the program wrote since (a few, newest last).
     std::vector<TVersion> FHistory;
-    void SetBase(std::string_view content);
+    void SetBase(std::size_t hash);
+    // Whether content of this hash is what the disk holds (with a baseline).
+    bool HoldsBaseline(std::size_t hash) const;
     // Only while the baseline is the bytes as read (TakeReadText).
     TCanonical FCanonical;
     mutable bool FCanonicalTaken = false;

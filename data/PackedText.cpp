@@ -3,14 +3,20 @@
 #include <zlib.h>
 
 #include <climits>
-#include <functional>
 #include <new>
+#include <system_error>
 
 std::size_t ContentHash(std::string_view text) {
     return std::hash<std::string_view>{}(text);
 }
 
 namespace {
+
+// Shorter texts are kept as they are.
+constexpr std::size_t DeflateFrom = 64 * 1024;
+
+// Below this, packing costs less than starting a thread for it.
+constexpr std::size_t PackBesideFrom = 256 * 1024;
 
 // zlib counts in 32 bits: a longer text goes in pieces.
 constexpr std::size_t Piece = UINT_MAX / 2;
@@ -25,6 +31,11 @@ TPackedText TPackedText::Pack(std::string_view text) {
     TPackedText packed;
     packed.FSize = text.size();
     packed.FHash = ContentHash(text);
+    if (text.size() < DeflateFrom) {
+        packed.FBytes = text;
+        return packed;
+    }
+    packed.FDeflated = true;
     z_stream z{};
     // The fastest level: the texts are long and repetitive, and packing runs
     // beside the start and after each save.
@@ -63,8 +74,8 @@ TPackedText TPackedText::Pack(std::string_view text) {
 }
 
 std::string TPackedText::Unpack() const {
-    if (FSize == 0)
-        return std::string();
+    if (!FDeflated)
+        return FBytes;
     // A byte to spare: the end of the stream is then told with room left.
     std::string text(FSize + 1, '\0');
     z_stream z{};
@@ -92,4 +103,17 @@ std::string TPackedText::Unpack() const {
         throw std::bad_alloc();
     text.resize(FSize);
     return text;
+}
+
+std::future<TPackedText> PackBeside(std::size_t size, const std::function<TPackedText()>& pack) {
+    if (size < PackBesideFrom) {
+        std::promise<TPackedText> packed;
+        packed.set_value(pack());
+        return packed.get_future();
+    }
+    try {
+        return std::async(std::launch::async, pack);
+    } catch (const std::system_error&) { // no thread to be had: when asked
+        return std::async(std::launch::deferred, pack);
+    }
 }
